@@ -1,8 +1,15 @@
 # Native tree: the portable core, its tests and benchmarks.
 find_package(GTest REQUIRED)
+
+# The POSIX file access under the portable core.
+target_sources(kavrin_core PRIVATE posix/PosixFile.cpp engine/PosixFileAccess.cpp)
 include(GoogleTest)
 
-add_executable(kavrin_core_tests ${KAVRIN_CORE_TESTS})
+add_executable(kavrin_core_tests ${KAVRIN_CORE_TESTS}
+  tests/engine/FolderWalkPosix_ut.cpp
+  tests/posix/PosixTestSupport.cpp
+)
+target_include_directories(kavrin_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kavrin_core_tests PRIVATE kavrin_core GTest::gtest GTest::gtest_main)
 gtest_discover_tests(kavrin_core_tests DISCOVERY_MODE PRE_TEST)
 

@@ -12,7 +12,8 @@ add_library(kavrin_win STATIC
   engine/FileCrc.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
-  engine/FolderWalk.cpp
+  engine/Win32FileAccess.cpp
+  engine/AppArgsPaths.cpp
   engine/CreateThread.cpp
   create/KavrinProgress.cpp
   create/DropFileListCtrl.cpp
