@@ -41,3 +41,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   kavrin_fuzz_target(kavrin_size_text_fuzz fuzz/SizeText_fuzz.cpp)
   kavrin_fuzz_target(kavrin_version_file_fuzz fuzz/VersionFile_fuzz.cpp)
 endif()
+
+# kavrin-cli, the command-line twin, native.
+add_library(kavrin_cli_lib STATIC
+  cli/Cli.cpp cli/Verify.cpp cli/Create.cpp cli/ParallelHash.cpp cli/ProgressLine.cpp cli/JsonText.cpp
+  cli/UntrustedName.cpp cli/NameResolverPosix.cpp cli/ListPathFormPosix.cpp cli/PlatformPosix.cpp)
+target_link_libraries(kavrin_cli_lib PUBLIC kavrin_core)
+find_package(Threads REQUIRED)
+target_link_libraries(kavrin_cli_lib PUBLIC Threads::Threads)
+add_executable(kavrin-cli cli/Main.cpp)
+target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)

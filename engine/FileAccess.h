@@ -56,6 +56,8 @@ public:
     // The entries of folder in the file system's order, without "." and ".."; false when the
     // listing failed with anything but its normal end (entries then holds what was listed).
     virtual bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) = 0;
+    // The size of the file path names, links followed; false when it cannot be had.
+    virtual bool FileSize(const std::wstring& path, std::uint64_t& size) = 0;
     // The identity of what path names, links followed; false when it cannot be had.
     virtual bool Identity(const std::wstring& path, FileIdentity& identity) = 0;
     // Opens an existing regular file for reading, others allowed to read and write it meanwhile.

@@ -60,6 +60,12 @@ public:
         }
         return ok;
     }
+    bool FileSize(const std::wstring& path, std::uint64_t& size) override
+    {
+        const posix::NodeInfo node = posix::StatNode(NativeNameFromWide(path));
+        size = node.size;
+        return node.type != posix::NodeType::Missing;
+    }
     bool Identity(const std::wstring& path, FileIdentity& identity) override
     {
         const posix::NodeInfo node = posix::StatNode(NativeNameFromWide(path));

@@ -69,6 +69,14 @@ public:
         } while (::FindNextFileW(find.Get(), &data));
         return ::GetLastError() == ERROR_NO_MORE_FILES;
     }
+    bool FileSize(const std::wstring& path, std::uint64_t& size) override
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(win::FileSystemPath(path).c_str(), GetFileExInfoStandard, &data))
+            return false;
+        size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        return true;
+    }
     bool Identity(const std::wstring& path, FileIdentity& identity) override
     {
         // FILE_FLAG_BACKUP_SEMANTICS is what lets CreateFileW open a folder; attribute access
