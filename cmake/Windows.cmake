@@ -41,6 +41,15 @@ add_executable(kavrin WIN32 app/Main.cpp ${KAVRIN_RC})
 target_link_libraries(kavrin PRIVATE kavrin_win)
 target_link_options(kavrin PRIVATE -static -municode)
 
+# kavrin-cli.exe, the command-line twin, a console program.
+add_library(kavrin_cli_lib STATIC
+  cli/Cli.cpp cli/Verify.cpp cli/Create.cpp cli/ParallelHash.cpp cli/ProgressLine.cpp cli/JsonText.cpp
+  cli/UntrustedName.cpp cli/NameResolverWin32.cpp cli/ListPathFormWin32.cpp cli/PlatformWin32.cpp)
+target_link_libraries(kavrin_cli_lib PUBLIC kavrin_win)
+add_executable(kavrin-cli cli/Main.cpp)
+target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)
+target_link_options(kavrin-cli PRIVATE -static -municode)
+
 # Tests: GoogleTest from Debian's sources, built for the target.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
