@@ -51,3 +51,26 @@ find_package(Threads REQUIRED)
 target_link_libraries(kavrin_cli_lib PUBLIC Threads::Threads)
 add_executable(kavrin-cli cli/Main.cpp)
 target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)
+
+# kavrin-cli's tests: the real program run over real files, and its parts in-process.
+set(KAVRIN_CORPUS_DIR "" CACHE PATH "The real-world SFV corpus (a folder holding expected.json)")
+if(NOT KAVRIN_CORPUS_DIR)
+  foreach(candidate ${CMAKE_SOURCE_DIR}/tests/corpus ${CMAKE_SOURCE_DIR}/../shared/corpus)
+    if(EXISTS ${candidate}/expected.json AND NOT KAVRIN_CORPUS_DIR)
+      set(KAVRIN_CORPUS_DIR ${candidate})
+    endif()
+  endforeach()
+endif()
+add_executable(kavrin_cli_tests
+  tests/cli/Cli_ut.cpp
+  tests/cli/CliCorpus_ut.cpp
+  tests/cli/CliProcess.cpp
+  tests/cli/MiniJson.cpp
+  tests/posix/PosixTestSupport.cpp
+)
+target_include_directories(kavrin_cli_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kavrin_cli_tests PRIVATE kavrin_cli_lib GTest::gtest GTest::gtest_main)
+target_compile_definitions(kavrin_cli_tests PRIVATE KAVRIN_CLI_PATH="$<TARGET_FILE:kavrin-cli>"
+                                                    KAVRIN_CORPUS_DIR="${KAVRIN_CORPUS_DIR}")
+add_dependencies(kavrin_cli_tests kavrin-cli)
+gtest_discover_tests(kavrin_cli_tests DISCOVERY_MODE PRE_TEST)
