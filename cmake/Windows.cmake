@@ -86,6 +86,7 @@ add_executable(kavrin_tests
   tests/create/KavrinCreate_ut.cpp
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
+  tests/cli/CliConsole_ut.cpp
   tests/TestSupport.cpp
   tests/LocalHttpServer.cpp
   tests/res/TestResources.rc
@@ -96,7 +97,7 @@ target_link_libraries(kavrin_tests PRIVATE kavrin_win gtest gtest_main ws2_32)
 target_link_options(kavrin_tests PRIVATE -static)
 # GCC 12 reports std::string concatenations in the tests as overlapping copies (a known false positive).
 target_compile_options(kavrin_tests PRIVATE -Wno-restrict)
-add_dependencies(kavrin_tests kavrin)
+add_dependencies(kavrin_tests kavrin kavrin-cli)
 target_compile_definitions(kavrin_tests PRIVATE
   KAVRIN_EXE_NAME_W=L"kavrin.exe")
 # The program's pause events are named and so shared by every process in the prefix: tests that
