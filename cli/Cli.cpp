@@ -45,9 +45,14 @@ int Usage(CliIo& io, const std::wstring& problem)
 
 } // namespace
 
+int RunCommand(const std::vector<std::wstring>& args, CliIo& io);
+
 void Complain(CliIo& io, const std::wstring& text)
 {
+    // What went to standard output before comes first where both end in one file.
+    io.out.Flush();
     io.err.Write(L"kavrin-cli: " + text + L"\n");
+    io.err.Flush();
 }
 
 int DefaultJobs(const std::wstring& path)
@@ -58,6 +63,14 @@ int DefaultJobs(const std::wstring& path)
 }
 
 int RunCli(const std::vector<std::wstring>& args, CliIo& io)
+{
+    const int code = RunCommand(args, io);
+    io.out.Flush();
+    io.err.Flush();
+    return code;
+}
+
+int RunCommand(const std::vector<std::wstring>& args, CliIo& io)
 {
     if (args.empty())
         return Usage(io, L"missing command (verify or create)");

@@ -70,11 +70,11 @@ int RunCreate(const CliOptions& options, CliIo& io)
 
     bool failed = collector.m_bFailed;
     std::vector<std::wstring> forms(collector.m_files.size());
-    std::vector<std::wstring> paths(collector.m_files.size());
+    std::vector<HashJob> paths(collector.m_files.size());
     for (std::size_t i = 0; i < collector.m_files.size(); ++i) {
         std::wstring whyNot;
         if (ListPathForm(outFolder, collector.m_files[i], forms[i], whyNot)) {
-            paths[i] = collector.m_files[i];
+            paths[i].path = collector.m_files[i];
             continue;
         }
         failed = true;
@@ -89,7 +89,7 @@ int RunCreate(const CliOptions& options, CliIo& io)
     if (showProgress) {
         for (const auto& path : paths) {
             std::uint64_t size = 0;
-            if (!path.empty() && io.access.FileSize(path, size))
+            if (!path.path.empty() && io.access.FileSize(path.path, size))
                 totalBytes += size;
         }
     }
@@ -112,7 +112,7 @@ int RunCreate(const CliOptions& options, CliIo& io)
         content += SfvEntryLine(forms[i], crc);
         if (!ok) {
             failed = true;
-            Complain(io, paths[i] + L": could not be read: listed as ffffffff");
+            Complain(io, paths[i].path + L": could not be read: listed as ffffffff");
         }
         if (options.json) {
             std::wstring line = L"{\"name\":" + JsonString(forms[i]) + L",\"size\":"

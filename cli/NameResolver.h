@@ -20,6 +20,7 @@ struct NameLookup {
     NameOutcome outcome = NameOutcome::Missing;
     std::wstring path;
     std::wstring note;  // for Ambiguous: the names that match
+    bool regular = false;  // Found, and seen to be a regular file just now
 };
 
 // On Windows the file functions resolve names themselves. On POSIX systems both slash and

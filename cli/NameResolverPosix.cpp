@@ -74,6 +74,28 @@ NameLookup CNameResolver::Resolve(const std::wstring& name)
         return lookup;
     }
     std::wstring path = (name[0] == L'/' || name[0] == L'\\') ? L"/" : m_strFolder;
+    // Most names exist as written: one look at the whole path settles them.
+    std::wstring direct = path;
+    bool plain = true;
+    for (std::size_t at = 0; at <= name.size() && plain;) {
+        std::size_t end = name.find_first_of(L"/\\", at);
+        if (end == std::wstring::npos)
+            end = name.size();
+        const std::wstring part = name.substr(at, end - at);
+        at = end + 1;
+        plain = part != L"." && part != L"..";
+        if (!part.empty())
+            direct = Join(direct, part);
+    }
+    if (plain) {
+        const FileKind kind = m_access.Lookup(direct);
+        if (kind != FileKind::Missing) {
+            lookup.outcome = NameOutcome::Found;
+            lookup.path = direct;
+            lookup.regular = kind == FileKind::File;
+            return lookup;
+        }
+    }
     std::size_t at = 0;
     while (at <= name.size()) {
         std::size_t end = name.find_first_of(L"/\\", at);

@@ -27,7 +27,7 @@ struct LongFile {
 
 class CRun {
 public:
-    CRun(IFileAccess& access, const std::atomic<bool>& abort, const std::vector<std::wstring>& paths,
+    CRun(IFileAccess& access, const std::atomic<bool>& abort, const std::vector<HashJob>& paths,
          HashProgress& progress)
         : m_access(access), m_abort(abort), m_paths(paths), m_progress(progress), m_results(paths.size()),
           m_done(paths.size())
@@ -36,43 +36,67 @@ public:
             done.store(false, std::memory_order_relaxed);
     }
 
+    // A helper thread's loop: work until nothing is left.
     void Work()
     {
         std::vector<std::uint8_t> buffer(CParallelHash::kReadSize);
-        for (;;) {
-            if (m_abort.load(std::memory_order_relaxed)) {
-                Wake();
-                return;
-            }
-            if (std::shared_ptr<LongFile> shared = SharedLongFile()) {
-                ReadPieces(*shared, buffer.data());
-                continue;
-            }
-            const std::size_t index = m_next.fetch_add(1);
-            if (index >= m_paths.size())
-                return;
-            HashOne(index, buffer.data());
+        while (WorkOnce(buffer.data())) {
         }
+    }
+
+    // Hashes the next file (or helps with a long one); false when nothing is left to start or
+    // the abort was seen.
+    bool WorkOnce(std::uint8_t* buffer)
+    {
+        if (m_abort.load(std::memory_order_relaxed)) {
+            Wake();
+            return false;
+        }
+        if (std::shared_ptr<LongFile> shared = SharedLongFile()) {
+            ReadPieces(*shared, buffer);
+            return true;
+        }
+        const std::size_t index = m_next.fetch_add(1);
+        if (index >= m_paths.size())
+            return false;
+        HashOne(index, buffer);
+        return true;
     }
 
     bool IsDone(std::size_t index) const { return m_done[index].load(std::memory_order_acquire); }
     const FileHash& Result(std::size_t index) const { return m_results[index]; }
 
     // Waits until result index is in, or waitMs passed; true when it is in.
+    // Waits until result index is in, or waitMs passed; true when it is in. To be woken once per
+    // batch rather than once per file, it waits for a result a little further on when that one
+    // is not in yet (threads take files in order, so the ones before it are done by then).
     bool WaitFor(std::size_t index, int waitMs)
     {
+        if (m_done[index].load())
+            return true;
+        std::size_t target = std::min(index + kBatch, m_done.size() - 1);
+        if (m_done[target].load())
+            target = index;
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
-            return IsDone(index) || m_abort.load(std::memory_order_relaxed);
+        m_nWaitIndex.store(target);
+        m_nWaiting.fetch_add(1);
+        m_changed.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
+            return m_done[target].load() || m_abort.load(std::memory_order_relaxed);
         });
+        m_nWaiting.fetch_sub(1);
+        return m_done[index].load();
     }
 
 private:
     void Finish(std::size_t index, const FileHash& hash)
     {
         m_results[index] = hash;
-        m_done[index].store(true, std::memory_order_release);
-        Wake();
+        m_done[index].store(true);
+        // Only the result a waiting reader waits for wakes it. Both sides use sequentially
+        // consistent operations, so either the reader sees the result or this thread sees the
+        // reader waiting for it.
+        if (m_nWaiting.load() > 0 && m_nWaitIndex.load() == index)
+            Wake();
     }
 
     void Wake()
@@ -98,12 +122,12 @@ private:
     {
         m_progress.current.store(index, std::memory_order_relaxed);
         FileHash hash;
-        if (m_paths[index].empty()) {
+        if (m_paths[index].path.empty()) {
             Finish(index, hash);
             return;
         }
         OpenFailure why = OpenFailure::None;
-        std::unique_ptr<IReadableFile> file = m_access.OpenRead(m_paths[index], why);
+        std::unique_ptr<IReadableFile> file = m_access.OpenRead(m_paths[index].path, why, m_paths[index].knownRegular);
         if (!file) {
             hash.state = why == OpenFailure::Missing      ? HashState::Missing
                          : why == OpenFailure::NotRegular ? HashState::NotRegular
@@ -148,6 +172,10 @@ private:
             state = CrcUpdate(state, buffer, got);
             offset += got;
             m_progress.bytesDone.fetch_add(got, std::memory_order_relaxed);
+            // A short read that reaches the size seen at the open is the end: a small file needs
+            // one read, not two.
+            if (got < CParallelHash::kReadSize && offset == size)
+                break;
         }
         hash.state = HashState::Ok;
         hash.crc = CrcFinal(state);
@@ -212,11 +240,14 @@ private:
 
     IFileAccess& m_access;
     const std::atomic<bool>& m_abort;
-    const std::vector<std::wstring>& m_paths;
+    const std::vector<HashJob>& m_paths;
     HashProgress& m_progress;
     std::vector<FileHash> m_results;
     std::vector<std::atomic<bool>> m_done;
     std::atomic<std::size_t> m_next{0};
+    std::atomic<int> m_nWaiting{0};
+    std::atomic<std::size_t> m_nWaitIndex{0};
+    static constexpr std::size_t kBatch = 32;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::shared_ptr<LongFile>> m_longFiles;
@@ -229,20 +260,39 @@ CParallelHash::CParallelHash(IFileAccess& access, int threads, const std::atomic
 {
 }
 
-bool CParallelHash::Run(const std::vector<std::wstring>& paths, HashProgress& progress,
+bool CParallelHash::Run(const std::vector<HashJob>& paths, HashProgress& progress,
                         const std::function<void(std::size_t, const FileHash&)>& onResult,
                         const std::function<void()>& onWait, int waitMs)
 {
     CRun run(m_access, m_abort, paths, progress);
+    // The calling thread is one of the readers: it hashes whenever the next result is not in yet,
+    // so one job needs no other thread and results rarely wait for a hand-over.
     std::vector<std::thread> threads;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(m_nThreads), std::max<std::size_t>(paths.size(), 1));
-    for (std::size_t i = 0; i < count; ++i)
+    const std::size_t helpers =
+        std::min<std::size_t>(static_cast<std::size_t>(m_nThreads), std::max<std::size_t>(paths.size(), 1)) - 1;
+    for (std::size_t i = 0; i < helpers; ++i)
         threads.emplace_back([&run] { run.Work(); });
+    std::vector<std::uint8_t> buffer(kReadSize);
+    bool workLeft = true;
+    auto lastShown = std::chrono::steady_clock::now();
     bool completed = true;
     for (std::size_t index = 0; index < paths.size(); ++index) {
-        while (!run.WaitFor(index, waitMs)) {
-            if (onWait)
+        while (!run.IsDone(index)) {
+            if (workLeft)
+                workLeft = run.WorkOnce(buffer.data());
+            else if (run.WaitFor(index, waitMs))
+                break;
+            if (m_abort.load(std::memory_order_relaxed))
+                break;
+            const auto now = std::chrono::steady_clock::now();
+            if (onWait && now - lastShown >= std::chrono::milliseconds(waitMs)) {
+                lastShown = now;
                 onWait();
+            }
+        }
+        if (!run.IsDone(index)) {
+            completed = false;
+            break;
         }
         if (m_abort.load(std::memory_order_relaxed) || run.Result(index).state == HashState::Aborted) {
             completed = false;

@@ -20,6 +20,12 @@ struct FileHash {
     std::uint64_t size = 0;  // known once the file is open
 };
 
+// One file to hash. An empty path is skipped (reported Missing).
+struct HashJob {
+    std::wstring path;
+    bool knownRegular = false;  // just seen as a regular file: opened without another look
+};
+
 // Bytes done and the file being read, for a progress line; read from any thread.
 struct HashProgress {
     std::atomic<std::uint64_t> bytesDone{0};
@@ -32,10 +38,10 @@ public:
     // every thread stops before its next read.
     CParallelHash(IFileAccess& access, int threads, const std::atomic<bool>& abort);
 
-    // Hashes paths[i] for every i; an empty path is skipped (reported Missing). onResult(i, hash)
-    // runs on the calling thread for i = 0, 1, ... in order; onWait() runs there about every
-    // waitMs while it waits for the next result. Returns false when the abort was seen.
-    bool Run(const std::vector<std::wstring>& paths, HashProgress& progress,
+    // Hashes jobs[i] for every i. onResult(i, hash) runs on the calling thread for i = 0, 1, ...
+    // in order; onWait() runs there about every waitMs while it waits for the next result.
+    // Returns false when the abort was seen.
+    bool Run(const std::vector<HashJob>& jobs, HashProgress& progress,
              const std::function<void(std::size_t, const FileHash&)>& onResult,
              const std::function<void()>& onWait = {}, int waitMs = 200);
 

@@ -36,6 +36,9 @@ public:
     virtual void Write(std::wstring_view text) = 0;
     // True for a console or terminal.
     virtual bool IsTerminal() const = 0;
+    // Sends on what is held back: text for a file or pipe is collected and written in large
+    // pieces; text for a terminal goes out at once.
+    virtual void Flush() {}
 };
 
 // Standard output and standard error: a console gets wide text (WriteConsoleW on Windows);

@@ -29,24 +29,32 @@ void OnSignal(int)
 class CFdSink : public ITextSink {
 public:
     explicit CFdSink(int fd) : m_fd(fd), m_bTerminal(::isatty(fd) == 1) {}
+    ~CFdSink() override { Flush(); }
     void Write(std::wstring_view text) override
     {
-        const std::string bytes = NativeNameFromWide(text);
+        m_held += NativeNameFromWide(text);
+        if (m_bTerminal || m_held.size() >= 65536)
+            Flush();
+    }
+    bool IsTerminal() const override { return m_bTerminal; }
+    void Flush() override
+    {
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        while (done < m_held.size()) {
+            const ssize_t n = ::write(m_fd, m_held.data() + done, m_held.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return;
+                break;
             done += static_cast<std::size_t>(n);
         }
+        m_held.clear();
     }
-    bool IsTerminal() const override { return m_bTerminal; }
 
 private:
     int m_fd;
     bool m_bTerminal;
+    std::string m_held;
 };
 
 } // namespace

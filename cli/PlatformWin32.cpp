@@ -30,6 +30,7 @@ public:
         DWORD mode = 0;
         m_bConsole = m_hOut && m_hOut != INVALID_HANDLE_VALUE && ::GetConsoleMode(m_hOut, &mode);
     }
+    ~CHandleSink() override { Flush(); }
     void Write(std::wstring_view text) override
     {
         if (!m_hOut || m_hOut == INVALID_HANDLE_VALUE || text.empty())
@@ -40,21 +41,31 @@ public:
             ::WriteConsoleW(m_hOut, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
             return;
         }
-        // Redirected: UTF-8, line ends as they are.
-        const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+        // Redirected: UTF-8, line ends as they are, written in large pieces.
+        m_held.append(text);
+        if (m_held.size() >= 32768)
+            Flush();
+    }
+    bool IsTerminal() const override { return m_bConsole; }
+    void Flush() override
+    {
+        if (m_held.empty())
+            return;
+        const int length = ::WideCharToMultiByte(CP_UTF8, 0, m_held.data(), static_cast<int>(m_held.size()), nullptr, 0,
                                                  nullptr, nullptr);
         std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
         if (length > 0)
-            ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length,
+            ::WideCharToMultiByte(CP_UTF8, 0, m_held.data(), static_cast<int>(m_held.size()), bytes.data(), length,
                                   nullptr, nullptr);
         DWORD written = 0;
         ::WriteFile(m_hOut, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        m_held.clear();
     }
-    bool IsTerminal() const override { return m_bConsole; }
 
 private:
     HANDLE m_hOut;
     bool m_bConsole = false;
+    std::wstring m_held;
 };
 
 } // namespace

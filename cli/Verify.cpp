@@ -65,12 +65,13 @@ bool VerifyList(const std::wstring& listArg, const CliOptions& options, CliIo& i
 
     CNameResolver resolver(io.access, FolderOf(listPath));
     std::vector<NameLookup> lookups;
-    std::vector<std::wstring> paths;
+    std::vector<HashJob> paths;
     lookups.reserve(content.entries.size());
     paths.reserve(content.entries.size());
     for (const SfvEntry& entry : content.entries) {
         lookups.push_back(resolver.Resolve(entry.name));
-        paths.push_back(lookups.back().outcome == NameOutcome::Found ? lookups.back().path : std::wstring());
+        const NameLookup& lookup = lookups.back();
+        paths.push_back({lookup.outcome == NameOutcome::Found ? lookup.path : std::wstring(), lookup.regular});
     }
 
     const bool showProgress = !options.status && io.err.IsTerminal();
@@ -78,7 +79,7 @@ bool VerifyList(const std::wstring& listArg, const CliOptions& options, CliIo& i
     if (showProgress) {
         for (const auto& path : paths) {
             std::uint64_t size = 0;
-            if (!path.empty() && io.access.FileSize(path, size))
+            if (!path.path.empty() && io.access.FileSize(path.path, size))
                 totalBytes += size;
         }
     }

@@ -62,8 +62,11 @@ public:
     virtual bool Identity(const std::wstring& path, FileIdentity& identity) = 0;
     // Opens an existing regular file for reading, others allowed to read and write it meanwhile.
     // Anything that is not a regular file is never opened (on Windows: closed unread when it is
-    // not a disk file). Null, with the reason, when it is not opened.
-    virtual std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why) = 0;
+    // not a disk file). knownRegular: the caller has just seen a regular file there, so the look
+    // before the open may be left out (the open still refuses anything else). Null, with the
+    // reason, when it is not opened.
+    virtual std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why,
+                                                    bool knownRegular = false) = 0;
 };
 
 // This platform's file access: Win32 on Windows, POSIX elsewhere.

@@ -10,8 +10,17 @@ namespace {
 
 class CPosixReadableFile : public IReadableFile {
 public:
-    explicit CPosixReadableFile(posix::CFd fd) : m_fd(std::move(fd)) { posix::AdviseSequential(m_fd.Get()); }
-    bool Size(std::uint64_t& size) override { return posix::FileSize(m_fd.Get(), size); }
+    CPosixReadableFile(posix::CFd fd, std::uint64_t size) : m_fd(std::move(fd)), m_nSize(size)
+    {
+        // More read-ahead pays off only past the kernel's own first window.
+        if (size > (1u << 20))
+            posix::AdviseSequential(m_fd.Get());
+    }
+    bool Size(std::uint64_t& size) override
+    {
+        size = m_nSize;
+        return true;
+    }
     bool ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::uint32_t capacity,
                 std::uint32_t& bytesRead) override
     {
@@ -20,6 +29,7 @@ public:
 
 private:
     posix::CFd m_fd;
+    std::uint64_t m_nSize;  // as the open saw it
 };
 
 FileKind KindOf(posix::NodeType type)
@@ -74,21 +84,24 @@ public:
         identity = {node.device, node.inode};
         return true;
     }
-    std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why) override
+    std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why, bool knownRegular) override
     {
         const std::string native = NativeNameFromWide(path);
-        const posix::NodeType type = posix::StatNode(native).type;
-        if (type != posix::NodeType::Regular) {
-            why = type == posix::NodeType::Missing ? OpenFailure::Missing : OpenFailure::NotRegular;
-            return nullptr;
+        if (!knownRegular) {
+            const posix::NodeType type = posix::StatNode(native).type;
+            if (type != posix::NodeType::Regular) {
+                why = type == posix::NodeType::Missing ? OpenFailure::Missing : OpenFailure::NotRegular;
+                return nullptr;
+            }
         }
-        posix::CFd fd = posix::OpenRegularFile(native);
+        std::uint64_t size = 0;
+        posix::CFd fd = posix::OpenRegularFile(native, size);
         if (!fd) {
-            why = OpenFailure::Denied;
+            why = posix::NodeExists(native) ? OpenFailure::Denied : OpenFailure::Missing;
             return nullptr;
         }
         why = OpenFailure::None;
-        return std::make_unique<CPosixReadableFile>(std::move(fd));
+        return std::make_unique<CPosixReadableFile>(std::move(fd), size);
     }
 };
 

@@ -91,7 +91,7 @@ public:
         identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         return true;
     }
-    std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why) override
+    std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why, bool) override
     {
         win::CFileHandle file(::CreateFileW(win::FileSystemPath(path).c_str(), FILE_READ_DATA,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

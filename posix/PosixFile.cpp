@@ -79,19 +79,16 @@ bool ListDirectory(const std::string& folder, std::vector<DirEntry>& entries)
     return ok;
 }
 
-CFd OpenRegularFile(const std::string& path)
+CFd OpenRegularFile(const std::string& path, std::uint64_t& size)
 {
-    // Looked at before the open, so a FIFO or a device is never opened; checked again on the
-    // descriptor in case the name changed in between. O_NONBLOCK keeps such an open from waiting.
-    if (StatNode(path).type != NodeType::Regular)
-        return CFd();
+    // O_NONBLOCK changes nothing for a regular file.
     CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd)
         return fd;
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return CFd();
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
 

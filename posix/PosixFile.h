@@ -59,9 +59,11 @@ struct DirEntry {
 // folder cannot be opened or the listing fails before its end (entries then holds what was read).
 bool ListDirectory(const std::string& folder, std::vector<DirEntry>& entries);
 
-// Opens path for reading when it is a regular file; anything else (a FIFO, a device, a folder) is
-// never opened. -1 when it is not a regular file or cannot be opened.
-CFd OpenRegularFile(const std::string& path);
+// Opens path for reading when it is a regular file, and gives its size; the caller has looked
+// first, so that a FIFO or a device is never opened: should one have taken the name since, the
+// open does not wait on it and it is closed unread. -1 when it is not a regular file or cannot be
+// opened.
+CFd OpenRegularFile(const std::string& path, std::uint64_t& size);
 
 // Reads up to capacity bytes at offset (pread(2), interrupted calls repeated); false on an error.
 bool ReadAt(int fd, std::uint64_t offset, void* buffer, std::uint32_t capacity, std::uint32_t& got);
