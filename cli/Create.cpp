@@ -18,7 +18,12 @@ class CCollector : public CFolderWalk::IVisitor {
 public:
     CCollector(CliIo& io, const CliOptions& options) : m_io(io), m_options(options) {}
     bool IsStopped() override { return m_io.interrupted.load(); }
-    void OnFile(const std::wstring& path) override { m_files.push_back(path); }
+    void OnFile(const std::wstring& path) override { OnFileSeen(path, false); }
+    void OnFileSeen(const std::wstring& path, bool listedRegular) override
+    {
+        m_files.push_back(path);
+        m_regular.push_back(listedRegular);
+    }
     void OnFailure(const std::wstring& path) override
     {
         m_bFailed = true;
@@ -29,6 +34,7 @@ public:
         Complain(m_io, path + L": " + why);
     }
     std::vector<std::wstring> m_files;
+    std::vector<bool> m_regular;
     bool m_bFailed = false;
 
 private:
@@ -75,6 +81,7 @@ int RunCreate(const CliOptions& options, CliIo& io)
         std::wstring whyNot;
         if (ListPathForm(outFolder, collector.m_files[i], forms[i], whyNot)) {
             paths[i].path = collector.m_files[i];
+            paths[i].knownRegular = collector.m_regular[i];
             continue;
         }
         failed = true;

@@ -26,6 +26,7 @@ struct FileIdentity {
 struct FolderEntry {
     std::wstring name;
     bool isFolder = false;
+    bool isRegular = false;    // a regular file (links followed), as far as the listing tells
     bool hasIdentity = false;  // the listing gave the identity along (so no lookup is needed)
     FileIdentity identity;
 };

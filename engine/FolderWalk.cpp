@@ -69,7 +69,7 @@ void CFolderWalk::WalkFile(const std::wstring& path, const Entry* listed, IVisit
         if (!seen.insert(identity).second)
             return;
     }
-    visitor.OnFile(path);
+    visitor.OnFileSeen(path, listed && listed->isRegular);
 }
 
 void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileIdentity>& ancestors,

@@ -27,6 +27,12 @@ public:
         // Asked before every item and every folder entry; true ends the walk there.
         virtual bool IsStopped() = 0;
         virtual void OnFile(const std::wstring& path) = 0;
+        // The same, told whether the folder listing has just shown a regular file there.
+        virtual void OnFileSeen(const std::wstring& path, bool listedRegular)
+        {
+            (void)listedRegular;
+            OnFile(path);
+        }
         // A path that does not exist, or a folder whose listing failed before its end.
         virtual void OnFailure(const std::wstring& path) = 0;
     };

@@ -64,6 +64,7 @@ public:
             FolderEntry entry;
             entry.name = WideFromNativeName(item.name);
             entry.isFolder = item.node.type == posix::NodeType::Directory;
+            entry.isRegular = item.node.type == posix::NodeType::Regular;
             entry.hasIdentity = item.node.type != posix::NodeType::Missing;
             entry.identity = {item.node.device, item.node.inode};
             entries.push_back(std::move(entry));

@@ -65,6 +65,7 @@ public:
             FolderEntry entry;
             entry.name = name;
             entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            entry.isRegular = !entry.isFolder;
             entries.push_back(std::move(entry));
         } while (::FindNextFileW(find.Get(), &data));
         return ::GetLastError() == ERROR_NO_MORE_FILES;
