@@ -1,0 +1,101 @@
+"""Times kavrin-cli beside its peers on page-cached files; see bench/cli.sh."""
+import argparse
+import os
+import statistics
+import subprocess
+import time
+
+
+def run(command, cwd, ok_codes=(0,)):
+    start = time.perf_counter()
+    result = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    elapsed = time.perf_counter() - start
+    if result.returncode not in ok_codes:
+        raise SystemExit(f"{' '.join(command)} in {cwd} exited with {result.returncode}")
+    return elapsed
+
+
+def median(command, cwd, reps, ok_codes=(0,)):
+    run(command, cwd, ok_codes)  # warms the cache and the program
+    return statistics.median(run(command, cwd, ok_codes) for _ in range(reps))
+
+
+def make_big(path, size):
+    if os.path.exists(path) and os.path.getsize(path) == size:
+        return
+    with open(path, "wb") as out:
+        left = size
+        while left:
+            chunk = os.urandom(min(left, 1 << 24))
+            out.write(chunk)
+            left -= len(chunk)
+
+
+def make_small(folder, count):
+    os.makedirs(folder, exist_ok=True)
+    names = [f"f{i:06d}.bin" for i in range(count)]
+    if len([n for n in os.listdir(folder) if n.endswith(".bin")]) != count:
+        for name in names:
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(os.urandom(4096))
+    return names
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--sets", default="big,small,many")
+    args = parser.parse_args()
+    cli = os.path.abspath(args.cli)
+    os.makedirs(args.data, exist_ok=True)
+    rows = []
+    sets = args.sets.split(",")
+
+    if "big" in sets:
+        folder = os.path.abspath(args.data)
+        make_big(os.path.join(folder, "big.bin"), 2 << 30)
+        reps = 3
+        subprocess.run(["rhash", "--sfv", "-o", "big.sfv", "big.bin"], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        row = {"set": "one 2 GiB file (median of 3)"}
+        row["cat"] = median(["sh", "-c", "cat big.bin > /dev/null"], folder, reps)
+        row["kavrin-cli verify"] = median([cli, "verify", "--status", "big.sfv"], folder, reps)
+        row["kavrin-cli create"] = median([cli, "create", "-o", "kavrin.sfv", "big.bin"], folder, reps)
+        row["7zz h"] = median(["7zz", "h", "-scrcCRC32", "big.bin"], folder, reps)
+        row["rhash"] = median(["rhash", "--crc32", "big.bin"], folder, reps)
+        row["rhash -c"] = median(["rhash", "-c", "big.sfv"], folder, reps)
+        row["cksfv"] = median(["cksfv", "big.bin"], folder, reps)
+        row["cksfv -f"] = median(["cksfv", "-q", "-f", "big.sfv"], folder, reps)
+        rows.append(row)
+
+    for name, count, reps in (("small", 10000, 7), ("many", 100000, 3)):
+        if name not in sets:
+            continue
+        folder = os.path.abspath(os.path.join(args.data, name))
+        names = make_small(folder, count)
+        with open(os.path.join(folder, "..", f"{name}.files"), "w") as out:
+            out.write("\n".join(names))
+        # The peers' own lists, names relative to the folder (cksfv and rhash check from there).
+        with open(os.path.join(folder, "rhash.sfv"), "w") as out:
+            subprocess.run(["rhash", "--sfv"] + names, cwd=folder, check=True, stdout=out)
+        row = {"set": f"{count:,} files of 4 KiB (median of {reps})"}
+        row["cat"] = median(["sh", "-c", f"cat f*.bin > /dev/null"], folder, reps)
+        row["kavrin-cli verify"] = median([cli, "verify", "--status", "rhash.sfv"], folder, reps)
+        row["kavrin-cli create"] = median([cli, "create", "-o", "../kavrin.sfv", "."], folder, reps)
+        row["7zz h"] = median(["7zz", "h", "-scrcCRC32", "."], folder, reps)
+        row["rhash"] = median(["sh", "-c", "rhash --sfv f*.bin > /dev/null"], folder, reps)
+        row["rhash -c"] = median(["rhash", "-c", "rhash.sfv"], folder, reps)
+        row["cksfv"] = median(["sh", "-c", "cksfv f*.bin > /dev/null"], folder, reps)
+        row["cksfv -f"] = median(["cksfv", "-q", "-f", "rhash.sfv"], folder, reps)
+        rows.append(row)
+
+    columns = ["cat", "kavrin-cli verify", "kavrin-cli create", "7zz h", "rhash", "rhash -c", "cksfv", "cksfv -f"]
+    print("| set | " + " | ".join(columns) + " |")
+    print("|---|" + "---:|" * len(columns))
+    for row in rows:
+        print(f"| {row['set']} | " + " | ".join(f"{row[c]:.3f} s" for c in columns) + " |")
+
+
+if __name__ == "__main__":
+    main()
