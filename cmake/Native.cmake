@@ -64,6 +64,7 @@ endif()
 add_executable(kavrin_cli_tests
   tests/cli/Cli_ut.cpp
   tests/cli/CliCorpus_ut.cpp
+  tests/cli/ProgressLine_ut.cpp
   tests/cli/CliProcess.cpp
   tests/cli/MiniJson.cpp
   tests/posix/PosixTestSupport.cpp
