@@ -34,7 +34,8 @@ def make_big(path, size):
 def make_small(folder, count):
     os.makedirs(folder, exist_ok=True)
     names = [f"f{i:06d}.bin" for i in range(count)]
-    if len([n for n in os.listdir(folder) if n.endswith(".bin")]) != count:
+    present = set(os.listdir(folder))
+    if not all(name in present for name in names):
         for name in names:
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(os.urandom(4096))
