@@ -15,9 +15,16 @@ def run(command, cwd, ok_codes=(0,)):
     return elapsed
 
 
-def median(command, cwd, reps, ok_codes=(0,)):
-    run(command, cwd, ok_codes)  # warms the cache and the program
-    return statistics.median(run(command, cwd, ok_codes) for _ in range(reps))
+def medians(commands, cwd, reps):
+    """Each command once to warm the cache, then the commands in turn, reps rounds: a machine whose
+    load drifts then weighs on every tool alike."""
+    for command in commands.values():
+        run(command, cwd)
+    times = {name: [] for name in commands}
+    for _ in range(reps):
+        for name, command in commands.items():
+            times[name].append(run(command, cwd))
+    return {name: statistics.median(values) for name, values in times.items()}
 
 
 def make_big(path, size):
@@ -60,14 +67,16 @@ def main():
         subprocess.run(["rhash", "--sfv", "-o", "big.sfv", "big.bin"], cwd=folder, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         row = {"set": "one 2 GiB file (median of 3)"}
-        row["cat"] = median(["sh", "-c", "cat big.bin > /dev/null"], folder, reps)
-        row["kavrin-cli verify"] = median([cli, "verify", "--status", "big.sfv"], folder, reps)
-        row["kavrin-cli create"] = median([cli, "create", "-o", "kavrin.sfv", "big.bin"], folder, reps)
-        row["7zz h"] = median(["7zz", "h", "-scrcCRC32", "big.bin"], folder, reps)
-        row["rhash"] = median(["rhash", "--crc32", "big.bin"], folder, reps)
-        row["rhash -c"] = median(["rhash", "-c", "big.sfv"], folder, reps)
-        row["cksfv"] = median(["cksfv", "big.bin"], folder, reps)
-        row["cksfv -f"] = median(["cksfv", "-q", "-f", "big.sfv"], folder, reps)
+        row.update(medians({
+            "cat": ["sh", "-c", "cat big.bin > /dev/null"],
+            "kavrin-cli verify": [cli, "verify", "--status", "big.sfv"],
+            "kavrin-cli create": [cli, "create", "-o", "kavrin.sfv", "big.bin"],
+            "7zz h": ["7zz", "h", "-scrcCRC32", "big.bin"],
+            "rhash": ["rhash", "--crc32", "big.bin"],
+            "rhash -c": ["rhash", "-c", "big.sfv"],
+            "cksfv": ["cksfv", "big.bin"],
+            "cksfv -f": ["cksfv", "-q", "-f", "big.sfv"],
+        }, folder, reps))
         rows.append(row)
 
     for name, count, reps in (("small", 10000, 7), ("many", 100000, 3)):
@@ -81,14 +90,16 @@ def main():
         with open(os.path.join(folder, "rhash.sfv"), "w") as out:
             subprocess.run(["rhash", "--sfv"] + names, cwd=folder, check=True, stdout=out)
         row = {"set": f"{count:,} files of 4 KiB (median of {reps})"}
-        row["cat"] = median(["sh", "-c", f"cat f*.bin > /dev/null"], folder, reps)
-        row["kavrin-cli verify"] = median([cli, "verify", "--status", "rhash.sfv"], folder, reps)
-        row["kavrin-cli create"] = median([cli, "create", "-o", "../kavrin.sfv", "."], folder, reps)
-        row["7zz h"] = median(["7zz", "h", "-scrcCRC32", "."], folder, reps)
-        row["rhash"] = median(["sh", "-c", "rhash --sfv f*.bin > /dev/null"], folder, reps)
-        row["rhash -c"] = median(["rhash", "-c", "rhash.sfv"], folder, reps)
-        row["cksfv"] = median(["sh", "-c", "cksfv f*.bin > /dev/null"], folder, reps)
-        row["cksfv -f"] = median(["cksfv", "-q", "-f", "rhash.sfv"], folder, reps)
+        row.update(medians({
+            "cat": ["sh", "-c", "cat f*.bin > /dev/null"],
+            "kavrin-cli verify": [cli, "verify", "--status", "rhash.sfv"],
+            "kavrin-cli create": [cli, "create", "-o", "../kavrin.sfv", "."],
+            "7zz h": ["7zz", "h", "-scrcCRC32", "."],
+            "rhash": ["sh", "-c", "rhash --sfv f*.bin > /dev/null"],
+            "rhash -c": ["rhash", "-c", "rhash.sfv"],
+            "cksfv": ["sh", "-c", "cksfv f*.bin > /dev/null"],
+            "cksfv -f": ["cksfv", "-q", "-f", "rhash.sfv"],
+        }, folder, reps))
         rows.append(row)
 
     columns = ["cat", "kavrin-cli verify", "kavrin-cli create", "7zz h", "rhash", "rhash -c", "cksfv", "cksfv -f"]
