@@ -53,6 +53,9 @@ public:
     }
     bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) override
     {
+        bool listed = false;
+        if (ListWithIdentities(folder, entries, listed))
+            return listed;
         WIN32_FIND_DATAW data;
         win::CFindHandle find(
             ::FindFirstFileW(win::FileSystemPath(JoinPath(folder, L"*", L'\\')).c_str(), &data));
@@ -77,6 +80,52 @@ public:
             return false;
         size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         return true;
+    }
+    // The listing with each entry's file index, from one handle on the folder: a walk then needs
+    // no open per file to tell files apart (every open is a round trip to the Wine server). False
+    // when this way of listing is not available here; listed tells whether it reached the end.
+    static bool ListWithIdentities(const std::wstring& folder, std::vector<FolderEntry>& entries, bool& listed)
+    {
+        win::CFileHandle handle(::CreateFileW(win::FileSystemPath(folder).c_str(), FILE_LIST_DIRECTORY,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION self{};
+        if (!handle || !::GetFileInformationByHandle(handle.Get(), &self))
+            return false;
+        std::vector<std::uint64_t> buffer(8192);  // 64 KiB, aligned for the records
+        bool first = true;
+        for (;;) {
+            if (!::GetFileInformationByHandleEx(handle.Get(), FileIdBothDirectoryInfo, buffer.data(),
+                                                static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
+                const DWORD error = ::GetLastError();
+                if (first && error != ERROR_NO_MORE_FILES && error != ERROR_FILE_NOT_FOUND)
+                    return false;
+                listed = error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND;
+                return true;
+            }
+            first = false;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+            for (;;) {
+                const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
+                const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+                if (name != L"." && name != L"..") {
+                    FolderEntry entry;
+                    entry.name = name;
+                    entry.isFolder = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                    entry.isRegular = !entry.isFolder;
+                    // A link's own index is not its target's: links are looked up one by one.
+                    if (!(info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                        entry.hasIdentity = true;
+                        entry.identity.volume = self.dwVolumeSerialNumber;
+                        entry.identity.index = static_cast<std::uint64_t>(info->FileId.QuadPart);
+                    }
+                    entries.push_back(std::move(entry));
+                }
+                if (info->NextEntryOffset == 0)
+                    break;
+                bytes += info->NextEntryOffset;
+            }
+        }
     }
     bool Identity(const std::wstring& path, FileIdentity& identity) override
     {
