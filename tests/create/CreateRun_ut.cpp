@@ -45,6 +45,13 @@ void ExpectOneBox(const test::CreateOutcome& outcome, const wchar_t* text, HWND 
     }
 }
 
+// Whether the shared pause event of creation runs is reset.
+bool IsCreateEventHeld()
+{
+    const win::CHandle event(::OpenEventW(SYNCHRONIZE, FALSE, L"KavrinCreateEvent"));
+    return event && ::WaitForSingleObject(event.Get(), 0) == WAIT_TIMEOUT;
+}
+
 struct CreateRun : ::testing::Test {
     test::CTempFolder folder;
     CKavrinCreate dialog;
@@ -144,13 +151,12 @@ namespace {
 
 struct AbortCase {
     const char* name;
-    bool pauseFirst;  // the user pauses, aborts, and only Continue lets the run see the abort
     void (*abort)(HWND progress);
 };
 
 class CreateAbort : public ::testing::TestWithParam<AbortCase> {};
 
-TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
+TEST_P(CreateAbort, EndsAPausedRunAtOnceWritesNothingAndLeavesTheDialogAsItWas)
 {
     const AbortCase& c = GetParam();
     test::CTempFolder folder;
@@ -159,30 +165,16 @@ TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
     const std::wstring sfv = folder / L"old.sfv";
     test::WriteFileBytes(sfv, "old content\r\n");
     CKavrinCreate dialog;
-    test::CHoldRuns hold;  // the run stops at its first read, inside big.bin
-    bool heldWhilePaused = c.pauseFirst;
+    test::CHoldRuns hold;  // another copy's pause: the run stops at its first read, inside big.bin
+    std::wstring pauseText;
     const auto outcome = test::CreateSfv(dialog, {folder / L"big.bin", folder / L"small.txt"}, sfv.c_str(),
                                          [&](HWND progress, HWND) {
-                                             if (c.pauseFirst) {
-                                                 // Let the run reach its wait before the first read.
-                                                 test::PumpUntil([] { return false; }, 200);
-                                                 ::SendDlgItemMessageW(progress, IDOK, BM_CLICK, 0, 0);
-                                             }
+                                             pauseText = test::ItemText(progress, IDOK);
                                              c.abort(progress);
-                                             if (c.pauseFirst) {
-                                                 test::PumpUntil([] { return false; }, 200);
-                                                 heldWhilePaused = ::IsWindowVisible(progress) != FALSE;
-                                                 // Continue
-                                                 ::SendDlgItemMessageW(progress, IDOK, BM_CLICK, 0, 0);
-                                             } else {
-                                                 test::RunLater(50, [&] {
-                                                     hold.Release();
-                                                     return true;
-                                                 });
-                                             }
                                          });
     EXPECT_TRUE(outcome.sawProgress);
-    EXPECT_EQ(heldWhilePaused, c.pauseFirst) << "a paused run sees the abort only after Continue";
+    EXPECT_EQ(pauseText, L"Continue") << "the button shows the shared event as it stands";
+    EXPECT_TRUE(IsCreateEventHeld()) << "an abort never sets the shared event";
     EXPECT_TRUE(outcome.boxes.empty()) << "an abort shows no message";
     EXPECT_EQ(outcome.result, IDCANCEL);
     EXPECT_EQ(outcome.rows.size(), 2u);
@@ -194,10 +186,9 @@ TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(
     Ways, CreateAbort,
     ::testing::Values(
-        AbortCase{"AbortMidFile", false, [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }},
-        AbortCase{"EscapeMidFile", false, [](HWND p) { ::SendMessageW(p, WM_COMMAND, IDCANCEL, 0); }},
-        AbortCase{"CloseBoxMidFile", false, [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }},
-        AbortCase{"AbortWhilePaused", true, [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }}),
+        AbortCase{"Abort", [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }},
+        AbortCase{"Escape", [](HWND p) { ::SendMessageW(p, WM_COMMAND, IDCANCEL, 0); }},
+        AbortCase{"CloseBox", [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
 TEST_F(CreateRun, AnAbortBetweenFilesThatNeedNoReadingStillWritesNothing)
@@ -210,13 +201,12 @@ TEST_F(CreateRun, AnAbortBetweenFilesThatNeedNoReadingStillWritesNothing)
     const win::CFileHandle lockC = Lock(folder / L"c.dat");
     const std::wstring sfv = folder / L"old.sfv";
     test::WriteFileBytes(sfv, "old");
-    // The moment a.txt is done, Abort: what is left are files that fail to open and an empty folder.
-    test::CTextWatcher watcher([](HWND control, const std::wstring& text) {
-        if (::GetDlgCtrlID(control) == IDC_LABEL_TOTAL && text == L"Total progress (1 of 3 files)")
-            ::SendDlgItemMessageW(::GetParent(control), IDC_ABORT, BM_CLICK, 0, 0);
-    });
+    // Abort while the run is held at a.txt's first read by another copy's pause: what is left
+    // are files that fail to open and an empty folder, none of which reads anything.
+    test::CHoldRuns hold;
     const auto outcome = test::CreateSfv(
-        dialog, {folder / L"a.txt", folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, sfv.c_str());
+        dialog, {folder / L"a.txt", folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, sfv.c_str(),
+        [](HWND progress, HWND) { ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0); });
     EXPECT_TRUE(outcome.boxes.empty());
     EXPECT_EQ(test::ReadFileBytes(sfv), "old");
 }
@@ -233,7 +223,10 @@ TEST_F(CreateRun, TheTargetInsideAListedFolderIsLeftOut)
     const auto outcome = test::CreateSfv(dialog, {folder / L"data"}, (folder / L"data\\data.sfv").c_str());
     ExpectOneBox(outcome, kSuccess);
     EXPECT_EQ(test::ReadFileBytes(folder / L"data\\DATA.SFV"), std::string(test::kHeader) + "a.txt e8b7be43\r\n");
-    EXPECT_EQ(totals, std::vector<std::wstring>({L"Total progress (0 of 1 files)", L"Total progress (1 of 1 files)"}));
+    // Counting, then the one file (the old list is not counted) as the run ends.
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), L"Counting files...");
+    EXPECT_EQ(totals.back(), L"Total progress (1 of 1 files)");
 }
 
 TEST_F(CreateRun, ATypedRelativePathIsResolvedOnceAgainstTheCurrentFolder)
@@ -297,7 +290,8 @@ TEST_F(CreateRun, VanishedItemsAreLeftOutAndReported)
     EXPECT_EQ(boxes[0].text, kError);
     EXPECT_EQ(test::ReadFileBytes(sfv), std::string(test::kHeader) + "a.txt e8b7be43\r\n");
     // The vanished row counts no file.
-    EXPECT_EQ(totals.front(), L"Total progress (0 of 1 files)");
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), L"Counting files...");
     EXPECT_EQ(totals.back(), L"Total progress (1 of 1 files)");
 }
 
