@@ -384,3 +384,54 @@ TEST_F(CreateRun, TheProgressDialogIsCentredOnTheDisabledCreateDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CreateStuck, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
+{
+    // The run is held where no abort reaches it: its own message box about the list's folder,
+    // which nobody answers, stands for a read that does not return.
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    const std::wstring later = folder / L"later";
+    const std::wstring sfv = later + L"\\list.sfv";
+    CKavrinCreate dialog;
+    dialog.SetDateSource(test::May4th2006);
+    test::CMessageBoxAnswerer answerer;  // this thread's boxes only
+    HWND runBox = nullptr;
+    DWORD runThread = 0;
+    std::vector<test::MessageBoxSeen> boxes;
+    bool stillOpen = false;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        test::Drop(hwnd, {folder / L"a.txt"});
+        ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, sfv.c_str());
+        test::RunLater(10, [&] {
+            const HWND progress = test::FindOwnDialog(L"Progress");
+            runBox = test::FindOwnDialog(L"Kavrin");
+            if (!progress || !runBox)
+                return false;
+            runThread = ::GetWindowThreadProcessId(runBox, nullptr);
+            // Were the run to go on, it would now write the list here.
+            ::CreateDirectoryW(later.c_str(), nullptr);
+            ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+            return true;
+        });
+        ::SendMessageW(::GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+        boxes = answerer.Seen();
+        stillOpen = ::IsWindowVisible(hwnd) != FALSE;
+        ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_NE(runThread, 0u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"The SFV file could not be created: a file did not answer.");
+    EXPECT_EQ(boxes[0].caption, L"Kavrin");
+    EXPECT_TRUE(stillOpen);
+    // The run is let go; it ends without touching the dialogs, which are gone.
+    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, runThread));
+    ASSERT_TRUE(thread);
+    ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(FilesIn(later).empty()) << "an abandoned run never writes the list";
+}
+
+} // namespace
