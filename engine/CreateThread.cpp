@@ -32,6 +32,21 @@ std::wstring LongPath(const std::wstring& path)
     return folder.empty() ? name : kavrin::JoinPath(folder, name);
 }
 
+// path cut at its last backslash, as SplitLongPath cuts a long form.
+void SplitPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
+{
+    const auto slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) {
+        name = path;
+        folder.clear();
+        return;
+    }
+    name = path.substr(slash + 1);
+    folder = path.substr(0, slash);
+    if (!folder.empty() && folder.back() == L':')
+        folder += L'\\';
+}
+
 } // namespace
 
 CCreateThread::CCreateThread(std::shared_ptr<kavrin::CHostLink<ICreateProgress>> progress,
@@ -78,6 +93,11 @@ bool CCreateThread::InitInstance()
     kavrin::CFolderWalk walk(LongPath(kavrin::JoinPath(m_strSfvFolder, fileName)));
     m_pWalk = &walk;
     m_buffer.resize(kavrin::kChunkSize);
+
+    // Each row in its long form once: every path the walk reaches below it is then long already
+    // (a listing gives long names), so no file needs its own look-up of its long form.
+    for (std::wstring& row : m_rowPaths)
+        row = LongPath(row);
 
     int total = 0;
     const auto stopped = [this] { return IsStopped(); };
@@ -126,7 +146,7 @@ void CCreateThread::AddPath(const std::wstring& path)
 void CCreateThread::AddFile(const std::wstring& path)
 {
     std::wstring name, folder;
-    m_pArgs->SplitLongPath(path, name, folder);
+    SplitPath(path, name, folder);
     const std::wstring form = kavrin::SfvPathForm(m_strSfvFolder, folder, name);
     if (!kavrin::IsSfvEncodable(form)) {
         // A name with a surrogate outside a pair (NTFS allows it) has no UTF-8 form: left out
