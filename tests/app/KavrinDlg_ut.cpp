@@ -344,6 +344,9 @@ TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopi
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         pauseText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_PAUSE));
+        // Time for the run to reach its wait (were it not there yet, it would see the abort
+        // before waiting, and end all the same).
+        test::PumpUntil([] { return false; }, 200);
         Command(hwnd, IDC_CLOSE);
         closeText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_CLOSE));
         EXPECT_TRUE(WaitForRunEnd(dialog)) << "the abort releases the paused run";

@@ -224,7 +224,7 @@ TEST(KavrinProgress, PauseAndContinueHoldAndReleaseTheNamedEvent)
     EXPECT_EQ(signalled, std::vector<bool>({false, true}));
 }
 
-TEST(KavrinProgress, AbortEscapeAndTheCloseBoxOnlySetTheAbortFlag)
+TEST(KavrinProgress, AbortEscapeAndTheCloseBoxRequestTheAbortAndLeaveTheClosingToTheRun)
 {
     using Press = void (*)(HWND);
     const std::pair<const char*, Press> ways[] = {
