@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"CloseBox", [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
-TEST_F(CreateRun, AnAbortBetweenFilesThatNeedNoReadingStillWritesNothing)
+TEST_F(CreateRun, AnAbortAtTheFirstReadWritesNothingThoughTheRestNeedsNoReading)
 {
     test::WriteFileBytes(folder / L"a.txt", "a");
     test::WriteFileBytes(folder / L"b.dat", "b");
