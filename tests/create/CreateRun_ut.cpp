@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "create/CreateSupport.h"
@@ -191,26 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"CloseBox", [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
-TEST_F(CreateRun, AnAbortAtTheFirstReadWritesNothingThoughTheRestNeedsNoReading)
-{
-    test::WriteFileBytes(folder / L"a.txt", "a");
-    test::WriteFileBytes(folder / L"b.dat", "b");
-    test::WriteFileBytes(folder / L"c.dat", "c");
-    ::CreateDirectoryW((folder / L"d-empty").c_str(), nullptr);
-    const win::CFileHandle lockB = Lock(folder / L"b.dat");
-    const win::CFileHandle lockC = Lock(folder / L"c.dat");
-    const std::wstring sfv = folder / L"old.sfv";
-    test::WriteFileBytes(sfv, "old");
-    // Abort while the run is held at a.txt's first read by another copy's pause: what is left
-    // are files that fail to open and an empty folder, none of which reads anything.
-    test::CHoldRuns hold;
-    const auto outcome = test::CreateSfv(
-        dialog, {folder / L"a.txt", folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, sfv.c_str(),
-        [](HWND progress, HWND) { ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0); });
-    EXPECT_TRUE(outcome.boxes.empty());
-    EXPECT_EQ(test::ReadFileBytes(sfv), "old");
-}
-
 TEST_F(CreateRun, TheTargetInsideAListedFolderIsLeftOut)
 {
     test::WriteFileBytes(folder / L"data\\a.txt", "a");
@@ -385,49 +366,88 @@ TEST_F(CreateRun, TheProgressDialogIsCentredOnTheDisabledCreateDialog)
 
 } // namespace
 
+
 namespace {
 
-TEST(CreateStuck, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
+// The run's own message box about the list's folder (a folder that does not exist yet) holds it
+// before it counts: no abort reaches it there. The test makes the folder, then acts(progress,
+// box) and returns the run's thread, once it has ended, with the Create dialog's own boxes.
+struct HeldRun {
+    DWORD thread = 0;
+    std::vector<test::MessageBoxSeen> boxes;
+    bool createStillOpen = false;
+};
+
+HeldRun CreateHeldAtTheFolderBox(CKavrinCreate& dialog, const std::vector<std::wstring>& drops,
+                                 const std::wstring& later, const std::function<void(HWND, HWND)>& act)
 {
-    // The run is held where no abort reaches it: its own message box about the list's folder,
-    // which nobody answers, stands for a read that does not return.
-    test::CTempFolder folder;
-    test::WriteFileBytes(folder / L"a.txt", "a");
-    const std::wstring later = folder / L"later";
-    const std::wstring sfv = later + L"\\list.sfv";
-    CKavrinCreate dialog;
     dialog.SetDateSource(test::May4th2006);
     test::CMessageBoxAnswerer answerer;  // this thread's boxes only
-    HWND runBox = nullptr;
-    DWORD runThread = 0;
-    std::vector<test::MessageBoxSeen> boxes;
-    bool stillOpen = false;
+    HeldRun held;
     test::RunDialog(dialog, [&](HWND hwnd) {
-        test::Drop(hwnd, {folder / L"a.txt"});
-        ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, sfv.c_str());
+        test::Drop(hwnd, drops);
+        ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, (later + L"\\list.sfv").c_str());
         test::RunLater(10, [&] {
             const HWND progress = test::FindOwnDialog(L"Progress");
-            runBox = test::FindOwnDialog(L"Kavrin");
-            if (!progress || !runBox)
+            const HWND box = test::FindOwnDialog(L"Kavrin");
+            if (!progress || !box)
                 return false;
-            runThread = ::GetWindowThreadProcessId(runBox, nullptr);
-            // Were the run to go on, it would now write the list here.
+            held.thread = ::GetWindowThreadProcessId(box, nullptr);
+            // Were the run to go on to its end, it would write the list here.
             ::CreateDirectoryW(later.c_str(), nullptr);
-            ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+            act(progress, box);
             return true;
         });
         ::SendMessageW(::GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
-        boxes = answerer.Seen();
-        stillOpen = ::IsWindowVisible(hwnd) != FALSE;
+        held.boxes = answerer.Seen();
+        held.createStillOpen = ::IsWindowVisible(hwnd) != FALSE;
         ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
     });
-    ASSERT_NE(runThread, 0u);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"The SFV file could not be created: a file did not answer.");
-    EXPECT_EQ(boxes[0].caption, L"Kavrin");
-    EXPECT_TRUE(stillOpen);
+    return held;
+}
+
+TEST(CreateHeld, AnAbortOnlyChecksBetweenFilesCanSeeStillWritesNothing)
+{
+    // What the run has left to do after the abort reads nothing: files that fail to open and an
+    // empty folder. Only the checks between files can see the abort.
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"b.dat", "b");
+    test::WriteFileBytes(folder / L"c.dat", "c");
+    ::CreateDirectoryW((folder / L"d-empty").c_str(), nullptr);
+    const win::CFileHandle lockB = Lock(folder / L"b.dat");
+    const win::CFileHandle lockC = Lock(folder / L"c.dat");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    const HeldRun held = CreateHeldAtTheFolderBox(
+        dialog, {folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, later, [](HWND progress, HWND box) {
+            ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+    EXPECT_NE(held.thread, 0u);
+    EXPECT_TRUE(held.boxes.empty()) << "an abort shows no message";
+    EXPECT_TRUE(held.createStillOpen);
+    EXPECT_TRUE(FilesIn(later).empty());
+}
+
+TEST(CreateHeld, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
+{
+    // The unanswered box stands for a read that does not return.
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    HWND runBox = nullptr;
+    const HeldRun held = CreateHeldAtTheFolderBox(dialog, {folder / L"a.txt"}, later, [&](HWND progress, HWND box) {
+        runBox = box;
+        ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+    });
+    ASSERT_NE(held.thread, 0u);
+    ASSERT_EQ(held.boxes.size(), 1u);
+    EXPECT_EQ(held.boxes[0].text, L"The SFV file could not be created: a file did not answer.");
+    EXPECT_EQ(held.boxes[0].caption, L"Kavrin");
+    EXPECT_TRUE(held.createStillOpen);
     // The run is let go; it ends without touching the dialogs, which are gone.
-    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, runThread));
+    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, held.thread));
     ASSERT_TRUE(thread);
     ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
     ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
