@@ -423,6 +423,41 @@ TEST_F(MainWindowTest, APauseOfThisWindowEndsWithItsRunAndANewRunShowsTheEventAs
     }
 }
 
+TEST_F(MainWindowTest, ThePauseButtonFollowsAnotherCopysPauseAndContinueDuringARun)
+{
+    // The run stays current: its only file is a pipe that delivers nothing until it is closed.
+    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-follow-" + std::to_wstring(::GetCurrentProcessId());
+    std::vector<win::CHandle> instances = SilentPipe(pipePath);
+    ASSERT_FALSE(instances.empty());
+    const std::string name(pipePath.begin(), pipePath.end());
+    test::WriteFileBytes(folder / L"list.sfv", name + " 00000000\r\n");
+    CKavrinDlg dialog;
+    std::vector<std::wstring> texts;
+    bool pausedAtExit = true;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        const HWND pause = ::GetDlgItem(hwnd, IDC_PAUSE);
+        texts.push_back(win::GetWindowTextString(pause));
+        ::ResetEvent(pauseEvent.Get());  // another copy pauses
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Continue"; }));
+        texts.push_back(win::GetWindowTextString(pause));
+        ::SetEvent(pauseEvent.Get());  // and continues
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Pause"; }));
+        texts.push_back(win::GetWindowTextString(pause));
+        // This window pauses, the other copy continues: the pause is no longer this window's.
+        Command(hwnd, IDC_PAUSE);
+        ::SetEvent(pauseEvent.Get());
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Pause"; }));
+        ::ResetEvent(pauseEvent.Get());  // the other copy pauses once more
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Continue"; }));
+        Command(hwnd, ID_FILE_EXIT);
+        pausedAtExit = IsPaused();
+    });
+    instances.clear();  // the left-behind run's read fails and it ends
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Pause", L"Continue", L"Pause"}));
+    EXPECT_TRUE(pausedAtExit) << "the window leaves the other copy's pause alone";
+}
+
 TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
 {
     // A pipe that never delivers a byte stands for a dead network share: the read blocks.
