@@ -906,14 +906,17 @@ namespace {
 
 // Fills in the Create dialog once it is up: drops the paths, types the SFV path, presses Create
 // (or Cancel when sfvPath is empty).
+// mainHidden: whether main was hidden while the Create dialog was open.
 void FillCreateDialogLater(std::vector<std::wstring> drops, std::wstring sfvPath, bool* seen,
-                           RECT* placed = nullptr)
+                           RECT* placed = nullptr, HWND main = nullptr, bool* mainHidden = nullptr)
 {
-    test::RunLater(30, [drops, sfvPath, seen, placed] {
+    test::RunLater(30, [drops, sfvPath, seen, placed, main, mainHidden] {
         const HWND create = test::FindOwnDialog(L"Create SFV file");
         if (!create || !::IsWindowVisible(create))
             return false;
         *seen = true;
+        if (mainHidden)
+            *mainHidden = !::IsWindowVisible(main);
         if (placed)
             ::GetWindowRect(create, placed);
         if (sfvPath.empty()) {
@@ -939,11 +942,8 @@ TEST_F(MainWindowTest, CreatedSetVerifiesIntactAndASuccessEndsTheProgram)
     bool createSeen = false, hiddenMeanwhile = false;
     CKavrinDlg creator;
     const INT_PTR result = test::RunDialog(creator, [&](HWND hwnd) {
-        FillCreateDialogLater({folder / L"set", folder / L"other\\c.dat"}, sfv, &createSeen);
-        test::RunLater(40, [&] {
-            hiddenMeanwhile = hiddenMeanwhile || !::IsWindowVisible(hwnd);
-            return true;
-        });
+        FillCreateDialogLater({folder / L"set", folder / L"other\\c.dat"}, sfv, &createSeen, nullptr, hwnd,
+                              &hiddenMeanwhile);
         Command(hwnd, ID_FILE_CREATESFV);
     });
     EXPECT_TRUE(createSeen);
