@@ -146,6 +146,23 @@ struct SfvCorpusWindow : ::testing::Test {
             return {};
         return copy;
     }
+
+    // Makes the large file the case does not ship, then verifies the case in the window: every
+    // entry as it should be once the file exists, and the file's size text.
+    void VerifyMadeFile(const std::string& caseName, const std::wstring& sizeText)
+    {
+        const auto c = std::find_if(cases.begin(), cases.end(), [&](const auto& x) { return x.name == caseName; });
+        ASSERT_NE(c, cases.end());
+        ASSERT_TRUE(c->generated.has_value());
+        const std::wstring copy = CopyCase(*c);
+        ASSERT_FALSE(copy.empty()) << "the case could not be copied";
+        const std::wstring made = copy + L"\\" + Wide(c->generated->name);
+        ASSERT_TRUE(MakeGeneratedFile(made, *c->generated));
+        Outcome outcome = LoadAndVerify(copy + L"\\" + Wide(c->sfvFile));
+        EXPECT_EQ(outcome.rows, ExpectedRows(*c, true));
+        EXPECT_EQ(outcome.sizes[Wide(c->generated->name)], sizeText);
+        EXPECT_TRUE(outcome.boxes.empty());
+    }
 };
 
 TEST_F(SfvCorpusWindow, EveryListVerifiesAsExpected)
@@ -166,26 +183,15 @@ TEST_F(SfvCorpusWindow, EveryListVerifiesAsExpected)
     EXPECT_EQ(asExpected, 50);
 }
 
-TEST_F(SfvCorpusWindow, FilesOfMoreThan2And4GiBVerifyOnceMade)
+// The large files are made and verified one case at a time, each run well within a test's time.
+TEST_F(SfvCorpusWindow, AFileOf2GiBAnd3BytesVerifiesOnceMade)
 {
-    const std::map<std::uint64_t, std::wstring> sizeTexts = {{2147483651u, L"2 097 153 kB"},
-                                                             {4294967299u, L"4 194 305 kB"}};
-    int made = 0;
-    for (const test::CorpusCase& c : cases) {
-        if (!c.generated)
-            continue;
-        SCOPED_TRACE(c.name);
-        const std::wstring copy = CopyCase(c);
-        ASSERT_FALSE(copy.empty()) << "the case could not be copied";
-        ASSERT_TRUE(MakeGeneratedFile(copy + L"\\" + Wide(c.generated->name), *c.generated));
-        ++made;
-        Outcome outcome = LoadAndVerify(copy + L"\\" + Wide(c.sfvFile));
-        EXPECT_EQ(outcome.rows, ExpectedRows(c, true));
-        EXPECT_EQ(outcome.sizes[Wide(c.generated->name)], sizeTexts.at(c.generated->size));
-        EXPECT_TRUE(outcome.boxes.empty());
-        ::DeleteFileW((copy + L"\\" + Wide(c.generated->name)).c_str());
-    }
-    EXPECT_EQ(made, 2);
+    VerifyMadeFile("cfv-bigfile2-2g", L"2 097 153 kB");
+}
+
+TEST_F(SfvCorpusWindow, AFileOf4GiBAnd3BytesVerifiesOnceMade)
+{
+    VerifyMadeFile("cfv-bigfile-4g", L"4 194 305 kB");
 }
 
 } // namespace
