@@ -52,7 +52,7 @@ bool CopyTree(const std::wstring& from, const std::wstring& to)
 
 // Makes a large file of zeros with short texts at a few offsets, sparse where the file system
 // allows, so that it takes next to no room on the disk.
-bool MakeGeneratedFile(const std::wstring& path, const test::CorpusGeneratedFile& spec)
+bool MakeGeneratedFile(const std::wstring& path, const test::CorpusGeneratedFile& generated)
 {
     win::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -60,7 +60,7 @@ bool MakeGeneratedFile(const std::wstring& path, const test::CorpusGeneratedFile
         return false;
     DWORD returned = 0;
     ::DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    for (const auto& [offset, text] : spec.writes) {
+    for (const auto& [offset, text] : generated.writes) {
         LARGE_INTEGER at{};
         at.QuadPart = static_cast<LONGLONG>(offset);
         DWORD written = 0;
@@ -69,7 +69,7 @@ bool MakeGeneratedFile(const std::wstring& path, const test::CorpusGeneratedFile
             return false;
     }
     LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(spec.size);
+    end.QuadPart = static_cast<LONGLONG>(generated.size);
     return ::SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.Get());
 }
 
