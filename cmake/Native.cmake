@@ -11,6 +11,7 @@ add_executable(kavrin_core_tests ${KAVRIN_CORE_TESTS}
 )
 target_include_directories(kavrin_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kavrin_core_tests PRIVATE kavrin_core GTest::gtest GTest::gtest_main)
+target_include_directories(kavrin_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 gtest_discover_tests(kavrin_core_tests DISCOVERY_MODE PRE_TEST)
 
 # Kernel throughput (bench/kernels.sh); zlib's crc32() joins as the reference when present.
@@ -75,3 +76,6 @@ target_compile_definitions(kavrin_cli_tests PRIVATE KAVRIN_CLI_PATH="$<TARGET_FI
                                                     KAVRIN_CORPUS_DIR="${KAVRIN_CORPUS_DIR}")
 add_dependencies(kavrin_cli_tests kavrin-cli)
 gtest_discover_tests(kavrin_cli_tests DISCOVERY_MODE PRE_TEST)
+
+# Each folder includes only its own layer and those below it.
+add_test(NAME IncludeLayers COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)

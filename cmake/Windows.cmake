@@ -10,10 +10,11 @@ add_library(kavrin_win STATIC
   win/ModulePath.cpp
   win/FilePath.cpp
   engine/FileCrc.cpp
+  engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
   engine/Win32FileAccess.cpp
-  engine/AppArgsPaths.cpp
+  engine/FolderWalkWin32.cpp
   engine/CreateThread.cpp
   create/KavrinProgress.cpp
   create/DropFileListCtrl.cpp
@@ -66,6 +67,7 @@ include(GoogleTest)
 add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
+  tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp
@@ -73,6 +75,7 @@ add_executable(kavrin_tests
   tests/shell/TrayIcon_ut.cpp
   tests/app/Startup_ut.cpp
   tests/app/KavrinDlg_ut.cpp
+  tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
   tests/app/Stress_ut.cpp
   tests/win/Handle_ut.cpp

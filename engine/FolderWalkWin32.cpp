@@ -1,17 +1,17 @@
-// The path operations the argument holder hosts for the creation run and the Create dialog.
+// What the creation run and the Create dialog take from the walk on Windows: the count of one
+// item, and the long form of a path cut into folder and name.
 #include <windows.h>
 
-#include "app/AppArgs.h"
 #include "engine/FolderWalk.h"
 #include "engine/PathText.h"
 #include "win/FilePath.h"
 
-int CAppArgs::CountFiles(const std::wstring& path)
+int kavrin::CountFiles(const std::wstring& path)
 {
     return kavrin::CFolderWalk().Count(path);
 }
 
-void CAppArgs::SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
+void kavrin::SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
 {
     std::wstring full = path;
     // A long path is asked for behind "\\?\", and its long form comes back behind it; a short one
