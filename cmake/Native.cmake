@@ -67,7 +67,7 @@ add_executable(kavrin_cli_tests
   tests/cli/CliCorpus_ut.cpp
   tests/cli/ProgressLine_ut.cpp
   tests/cli/CliProcess.cpp
-  tests/cli/MiniJson.cpp
+  tests/JsonValue.cpp
   tests/posix/PosixTestSupport.cpp
 )
 target_include_directories(kavrin_cli_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -9,11 +9,18 @@
 #include <sstream>
 
 #include "cli/CliProcess.h"
-#include "cli/MiniJson.h"
+#include "JsonValue.h"
+#include "engine/NativeName.h"
 #include "engine/SfvReader.h"
 #include "posix/PosixTestSupport.h"
 
 namespace {
+
+// A JSON string as the bytes a POSIX name holds (\udcXX escapes back to their bytes).
+std::string Text(const test::CJsonValue& value)
+{
+    return kavrin::NativeNameFromWide(value.text);
+}
 
 // Flags of corpus entries whose result comes from Windows' name rules, and what the command line
 // does so that it reports the same as on Windows.
@@ -68,8 +75,9 @@ TEST(CliCorpus, EveryEntryAsAWellBehavedVerifierReportsIt)
     const std::string corpus = KAVRIN_CORPUS_DIR;
     if (corpus.empty())
         GTEST_SKIP() << "no corpus found (set KAVRIN_CORPUS_DIR)";
-    test::JsonValue expected;
-    ASSERT_TRUE(test::ParseJson(Slurp(corpus + "/expected.json"), expected));
+    const auto expectedParsed = test::ParseJson(Slurp(corpus + "/expected.json"));
+    ASSERT_TRUE(expectedParsed);
+    const test::CJsonValue& expected = *expectedParsed;
     const auto& cases = expected["cases"].items;
     ASSERT_EQ(cases.size(), 50u);
     const bool mended = ReaderHasRealWorldMends();
@@ -77,26 +85,27 @@ TEST(CliCorpus, EveryEntryAsAWellBehavedVerifierReportsIt)
     int compared = 0;
     test::CPosixTempFolder root;
     for (const auto& item : cases) {
-        const std::string name = item["case"].text;
+        const std::string name = Text(item["case"]);
         SCOPED_TRACE(name);
         if (!mended && std::find(std::begin(kReadingCases), std::end(kReadingCases), name) != std::end(kReadingCases))
             continue;
         std::filesystem::copy(corpus + "/" + name, root / name,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-        const auto result = test::RunCli({"verify", "--json", item["sfv_file"].text}, root / name);
+        const auto result = test::RunCli({"verify", "--json", Text(item["sfv_file"])}, root / name);
         const auto lines = test::Lines(result.out);
         const auto& entries = item["entries"].items;
         ASSERT_EQ(lines.size(), entries.size()) << result.out;
         bool allOk = true;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            test::JsonValue got;
-            ASSERT_TRUE(test::ParseJson(lines[i], got)) << lines[i];
-            EXPECT_EQ(got["name"].text, entries[i]["name"].text);
-            EXPECT_STREQ(got["status"].text.c_str(), StatusWord(entries[i]["status"].text)) << lines[i];
-            allOk = allOk && entries[i]["status"].text == "ok";
+            const auto gotParsed = test::ParseJson(lines[i]);
+            ASSERT_TRUE(gotParsed) << lines[i];
+            const test::CJsonValue& got = *gotParsed;
+            EXPECT_EQ(Text(got["name"]), Text(entries[i]["name"]));
+            EXPECT_STREQ(Text(got["status"]).c_str(), StatusWord(Text(entries[i]["status"]))) << lines[i];
+            allOk = allOk && Text(entries[i]["status"]) == "ok";
             for (const auto& flag : entries[i]["flags"].items)
                 for (const auto& rule : kNameRules)
-                    if (flag.text.rfind(rule.flag, 0) == 0)
+                    if (Text(flag).rfind(rule.flag, 0) == 0)
                         ++ruleEntries[rule.flag];
         }
         EXPECT_EQ(result.exitCode, allOk ? 0 : 1);

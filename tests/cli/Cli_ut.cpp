@@ -13,13 +13,19 @@
 
 #include "cli/Cli.h"
 #include "cli/CliProcess.h"
-#include "cli/MiniJson.h"
+#include "JsonValue.h"
 #include "cli/ParallelHash.h"
 #include "engine/Crc32.h"
 #include "engine/NativeName.h"
 #include "posix/PosixTestSupport.h"
 
 namespace {
+
+// A JSON string as the bytes a POSIX name holds (\udcXX escapes back to their bytes).
+std::string Text(const test::CJsonValue& value)
+{
+    return kavrin::NativeNameFromWide(value.text);
+}
 
 using test::CPosixTempFolder;
 using test::Lines;
@@ -152,17 +158,18 @@ TEST_F(CliVerify, JsonLinesParseBackWithEveryField)
         {"Not checked", "NUL", -1, "00000000", nullptr},
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        test::JsonValue value;
-        ASSERT_TRUE(test::ParseJson(lines[i], value)) << lines[i];
-        EXPECT_EQ(value["status"].text, want[i].status) << lines[i];
-        EXPECT_EQ(value["name"].text, want[i].name) << lines[i];
-        EXPECT_EQ(value["listed"].text, want[i].listed) << lines[i];
+        const auto valueParsed = test::ParseJson(lines[i]);
+        ASSERT_TRUE(valueParsed) << lines[i];
+        const test::CJsonValue& value = *valueParsed;
+        EXPECT_EQ(Text(value["status"]), want[i].status) << lines[i];
+        EXPECT_EQ(Text(value["name"]), want[i].name) << lines[i];
+        EXPECT_EQ(Text(value["listed"]), want[i].listed) << lines[i];
         if (want[i].size < 0) {
             EXPECT_TRUE(value["size"].IsNull()) << lines[i];
             EXPECT_TRUE(value["computed"].IsNull()) << lines[i];
         } else {
             EXPECT_EQ(value["size"].number, want[i].size) << lines[i];
-            EXPECT_EQ(value["computed"].text, want[i].computed ? want[i].computed : CrcOf("changed")) << lines[i];
+            EXPECT_EQ(Text(value["computed"]), want[i].computed ? want[i].computed : CrcOf("changed")) << lines[i];
         }
     }
 }
@@ -300,15 +307,16 @@ TEST_F(CliCreate, NamesAListCannotCarryAreLeftOutAndNamed)
     std::set<std::string> leftOut;
     int written = 0;
     for (const auto& line : Lines(made.out)) {
-        test::JsonValue value;
-        ASSERT_TRUE(test::ParseJson(line, value)) << line;
+        const auto valueParsed = test::ParseJson(line);
+        ASSERT_TRUE(valueParsed) << line;
+        const test::CJsonValue& value = *valueParsed;
         if (value["reason"].IsNull()) {
             ++written;
-            EXPECT_EQ(value["name"].text, ".\\set\\fine.txt");
+            EXPECT_EQ(Text(value["name"]), ".\\set\\fine.txt");
             EXPECT_EQ(value["size"].number, 1);
-            EXPECT_EQ(value["computed"].text, "e8b7be43");
+            EXPECT_EQ(Text(value["computed"]), "e8b7be43");
         } else {
-            leftOut.insert(value["name"].text);
+            leftOut.insert(Text(value["name"]));
         }
     }
     EXPECT_EQ(written, 1);
