@@ -3,7 +3,7 @@
 # (medians of 3), 10,000 files of 4 KiB and 100,000 files of 4 KiB (medians of 7 and 3), each
 # list verified and created. Data goes to build/bench-cli (about 2.6 GB); the table is printed
 # in the README's form.
-# Usage: bench/cli.sh [--sets big,small,many]
+# Usage: bench/cli.sh [--sets big,small,many] [--jobs N (kavrin-cli's -j; default: its own choice)]
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh 7zip rhash cksfv python3

@@ -54,8 +54,10 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--sets", default="big,small,many")
+    parser.add_argument("--jobs", type=int, default=0, help="kavrin-cli's -j (default: its own choice)")
     args = parser.parse_args()
     cli = os.path.abspath(args.cli)
+    jobs = ["-j", str(args.jobs)] if args.jobs else []
     os.makedirs(args.data, exist_ok=True)
     rows = []
     sets = args.sets.split(",")
@@ -69,8 +71,8 @@ def main():
         row = {"set": "one 2 GiB file (median of 3)"}
         row.update(medians({
             "cat": ["sh", "-c", "cat big.bin > /dev/null"],
-            "kavrin-cli verify": [cli, "verify", "--status", "big.sfv"],
-            "kavrin-cli create": [cli, "create", "-o", "kavrin.sfv", "big.bin"],
+            "kavrin-cli verify": [cli, "verify", "--status", *jobs, "big.sfv"],
+            "kavrin-cli create": [cli, "create", *jobs, "-o", "kavrin.sfv", "big.bin"],
             "7zz h": ["7zz", "h", "-scrcCRC32", "big.bin"],
             "rhash": ["rhash", "--crc32", "big.bin"],
             "rhash -c": ["rhash", "-c", "big.sfv"],
@@ -92,8 +94,8 @@ def main():
         row = {"set": f"{count:,} files of 4 KiB (median of {reps})"}
         row.update(medians({
             "cat": ["sh", "-c", "cat f*.bin > /dev/null"],
-            "kavrin-cli verify": [cli, "verify", "--status", "rhash.sfv"],
-            "kavrin-cli create": [cli, "create", "-o", "../kavrin.sfv", "."],
+            "kavrin-cli verify": [cli, "verify", "--status", *jobs, "rhash.sfv"],
+            "kavrin-cli create": [cli, "create", *jobs, "-o", "../kavrin.sfv", "."],
             "7zz h": ["7zz", "h", "-scrcCRC32", "."],
             "rhash": ["sh", "-c", "rhash --sfv f*.bin > /dev/null"],
             "rhash -c": ["rhash", "-c", "rhash.sfv"],
