@@ -259,6 +259,10 @@ TEST(Product, IsA32BitGuiProgramWithItsResources)
     // Paths beyond MAX_PATH without the "\\?\" prefix, where the system allows them.
     EXPECT_NE(xml.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos);
     EXPECT_NE(xml.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""), std::string::npos);
+    // Per-monitor DPI awareness: the newer setting first, the older one for systems that know only it.
+    EXPECT_NE(xml.find("<ws2:dpiAwareness>PerMonitorV2, PerMonitor</ws2:dpiAwareness>"), std::string::npos);
+    EXPECT_NE(xml.find("<ws1:dpiAware>true/pm</ws1:dpiAware>"), std::string::npos);
+    EXPECT_NE(xml.find("xmlns:ws1=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\""), std::string::npos);
     ::FreeLibrary(module);
 
     DWORD ignored = 0;
