@@ -17,6 +17,7 @@
 #include "win/FilePath.h"
 #include "win/PumpingWait.h"
 #include "win/WideString.h"
+#include "win/Dpi.h"
 #include "win/WindowPlacement.h"
 
 namespace {
@@ -24,6 +25,10 @@ namespace {
 constexpr COLORREF kBackground = RGB(246, 247, 250);
 constexpr int kNarrowWidth = 396;
 constexpr int kWideWidth = 707;
+// The results list's columns, widths at 96 DPI.
+constexpr int kResultColumns = 3;
+const wchar_t* const kResultColumnTitles[kResultColumns] = {L"File", L"File Size", L"Checksum"};
+constexpr int kResultColumnWidths[kResultColumns] = {200, 70, 63};
 // How long closing waits for a run to notice its abort before leaving it behind: the run needs
 // nothing of the window to end, the wait only lets it end before the process does.
 constexpr DWORD kRunEndGraceMs = 250;
@@ -66,7 +71,7 @@ BOOL CKavrinDlg::OnInitDialog()
     ::StartUpdateCheck();
     m_list.Attach(GetItem(IDC_RESULTS));
     m_list.m_pDlg = this;
-    win::SetWindowWidth(m_hWnd, kNarrowWidth);
+    win::SetWindowWidth(m_hWnd, win::ScaleForDpi(kNarrowWidth, win::DpiOfWindow(m_hWnd)));
     win::CenterWindow(m_hWnd);
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -81,22 +86,41 @@ BOOL CKavrinDlg::OnInitDialog()
 void CKavrinDlg::SetUpResultsList()
 {
     m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, L"File", 200);
-    m_list.InsertColumn(1, L"File Size", 70);
-    m_list.InsertColumn(2, L"Checksum", 63);
+    const UINT dpi = win::DpiOfWindow(m_hWnd);
+    for (int column = 0; column < kResultColumns; ++column)
+        m_list.InsertColumn(column, kResultColumnTitles[column], win::ScaleForDpi(kResultColumnWidths[column], dpi));
+    LoadResultImages(dpi);
+}
 
-    m_imageList = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+void CKavrinDlg::LoadResultImages(UINT dpi)
+{
+    const int size = win::SmallIconSizeForDpi(dpi);
+    const HIMAGELIST old = m_imageList;
+    m_imageList = ::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 2);
     ::ImageList_SetBkColor(m_imageList, CLR_NONE);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     int* const indices[] = {&m_nImageOk, &m_nImageBad, &m_nImagePending, &m_nImageMissing};
-    const int icons[] = {IDI_OK, IDI_BAD, IDI_PENDING, IDI_MISSING};
+    const UINT icons[] = {IDI_OK, IDI_BAD, IDI_PENDING, IDI_MISSING};
     for (int i = 0; i < 4; ++i) {
-        const HICON icon =
-            static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(icons[i]), IMAGE_ICON, 16, 16, 0));
+        const HICON icon = win::LoadIconOfSize(instance, icons[i], size);
         *indices[i] = ::ImageList_ReplaceIcon(m_imageList, -1, icon);
         ::DestroyIcon(icon);
     }
     m_list.SetImageList(m_imageList, LVSIL_SMALL);
+    if (old)
+        ::ImageList_Destroy(old);
+}
+
+void CKavrinDlg::OnDpiChanged(UINT dpi)
+{
+    // The style, not IsWindowVisible: the window may be hidden in the notification area.
+    const bool wide = (::GetWindowLongW(GetItem(IDC_COMMENTS), GWL_STYLE) & WS_VISIBLE) != 0;
+    win::SetWindowWidth(m_hWnd, win::ScaleForDpi(wide ? kWideWidth : kNarrowWidth, dpi));
+    for (int column = 0; column < kResultColumns; ++column)
+        m_list.SetColumnWidth(column, win::ScaleForDpi(kResultColumnWidths[column], dpi));
+    LoadResultImages(dpi);
+    if (m_pTray)
+        m_pTray->SetIconResource(IDI_APP, nullptr);
 }
 
 bool CKavrinDlg::HasCurrentRun() const
@@ -112,7 +136,7 @@ int CKavrinDlg::Message(const std::wstring& text, UINT type)
 void CKavrinDlg::ShowComments(bool show)
 {
     ::ShowWindow(GetItem(IDC_COMMENTS), show ? SW_SHOW : SW_HIDE);
-    win::SetWindowWidth(m_hWnd, show ? kWideWidth : kNarrowWidth);
+    win::SetWindowWidth(m_hWnd, win::ScaleForDpi(show ? kWideWidth : kNarrowWidth, win::DpiOfWindow(m_hWnd)));
     ::SetWindowTextW(GetItem(IDC_COMMENTS_TOGGLE), show ? L"Comments <<" : L"Comments >>");
 }
 

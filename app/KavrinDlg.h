@@ -37,12 +37,16 @@ protected:
     bool OnCommand(int id, int code, HWND control) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // The window's widths, columns, images and notification icon at the new DPI.
+    void OnDpiChanged(UINT dpi) override;
     bool PreTranslateMessage(MSG& msg) override;
     void OnOK() override;
     void OnCancel() override;
 
 private:
     void SetUpResultsList();
+    // The results list's images at the small-icon size of dpi.
+    void LoadResultImages(UINT dpi);
     void OnPause();
     void OnCloseButton();
     void OnToggleComments();

@@ -5,6 +5,7 @@ add_library(kavrin_win STATIC
   win/Dialog.cpp
   win/WideString.cpp
   win/WindowPlacement.cpp
+  win/Dpi.cpp
   win/WorkerThread.cpp
   win/PumpingWait.cpp
   win/ModulePath.cpp
@@ -78,6 +79,7 @@ add_executable(kavrin_tests
   tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
   tests/app/Stress_ut.cpp
+  tests/app/Dpi_ut.cpp
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp
   tests/win/FilePath_ut.cpp

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/HostLink.h"
 #include "engine/RunControl.h"
 #include "res/resource.h"
+#include "win/Dpi.h"
 #include "win/FilePath.h"
 #include "win/WindowPlacement.h"
 #include "win/PumpingWait.h"
@@ -24,6 +26,8 @@ constexpr COLORREF kBackground = RGB(246, 247, 250);
 constexpr int kAborted = CCreateOutcome::kAborted;
 // Room for the folder and every name of a large multiple selection.
 constexpr DWORD kSelectionBuffer = 1u << 18;
+// The Name column's width at 96 DPI; the Path column takes the rest of the list.
+constexpr int kNameColumnWidth = 200;
 
 void SetText(HWND hwnd, const std::wstring& text)
 {
@@ -55,9 +59,12 @@ BOOL CKavrinCreate::OnInitDialog()
     m_editPath = GetItem(IDC_SFV_PATH);
     m_list.m_pDlg = this;
     m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_list.InsertColumn(0, L"Name", 200);
-    m_list.InsertColumn(1, L"Path", 321);
-    m_imageList = ::ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 8, 8);
+    const UINT dpi = win::DpiOfWindow(m_hWnd);
+    m_list.InsertColumn(0, L"Name", win::ScaleForDpi(kNameColumnWidth, dpi));
+    m_list.InsertColumn(1, L"Path", 0);
+    FitPathColumn();
+    const int iconSize = win::SmallIconSizeForDpi(dpi);
+    m_imageList = ::ImageList_Create(iconSize, iconSize, ILC_COLOR8 | ILC_MASK, 8, 8);
     ::ImageList_SetBkColor(m_imageList, ::GetSysColor(COLOR_WINDOW));
     m_list.SetImageList(m_imageList, LVSIL_SMALL);
     DropFileConfig config;
@@ -67,6 +74,34 @@ BOOL CKavrinCreate::OnInitDialog()
     // The main window is hidden meanwhile, so this centres on the screen.
     win::CenterWindow(m_hWnd);
     return TRUE;
+}
+
+void CKavrinCreate::FitPathColumn()
+{
+    // The rest of the list's width, with room kept for the vertical scroll bar that many rows
+    // bring, so that no horizontal one comes with it.
+    RECT client{};
+    ::GetClientRect(m_list.GetSafeHwnd(), &client);
+    if ((::GetWindowLongW(m_list.GetSafeHwnd(), GWL_STYLE) & WS_VSCROLL) == 0)
+        client.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    m_list.SetColumnWidth(1, std::max(0, static_cast<int>(client.right) - m_list.GetColumnWidth(0)));
+}
+
+void CKavrinCreate::OnDpiChanged(UINT dpi)
+{
+    m_list.SetColumnWidth(0, win::ScaleForDpi(kNameColumnWidth, dpi));
+    FitPathColumn();
+    // The rows keep their image numbers: each image is copied over at the new size.
+    const int iconSize = win::SmallIconSizeForDpi(dpi);
+    const HIMAGELIST images = ::ImageList_Create(iconSize, iconSize, ILC_COLOR8 | ILC_MASK, 8, 8);
+    ::ImageList_SetBkColor(images, ::GetSysColor(COLOR_WINDOW));
+    for (int i = 0, count = ::ImageList_GetImageCount(m_imageList); i < count; ++i) {
+        const win::CIcon icon(::ImageList_GetIcon(m_imageList, i, ILD_NORMAL));
+        ::ImageList_ReplaceIcon(images, -1, icon.Get());
+    }
+    m_list.SetImageList(images, LVSIL_SMALL);
+    ::ImageList_Destroy(m_imageList);
+    m_imageList = images;
 }
 
 bool CKavrinCreate::OnCommand(int id, int code, HWND control)

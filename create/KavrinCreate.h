@@ -39,8 +39,11 @@ protected:
     bool OnCommand(int id, int code, HWND control) override;
     bool OnNotify(NMHDR* header, LRESULT& result) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
+    void OnDpiChanged(UINT dpi) override;
 
 private:
+    // The Path column takes the list's width that the Name column leaves.
+    void FitPathColumn();
     void OnBrowse();
     void OnAddFile();
     void OnAddFolder();

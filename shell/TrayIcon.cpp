@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "win/Dpi.h"
+
 namespace {
 
 static_assert(NOTIFYICONDATAW_V2_SIZE == CTrayIcon::kRecordSize, "the 936-byte record of the balloon era");
@@ -131,6 +133,8 @@ CTrayIcon::~CTrayIcon()
         Notify(NIM_DELETE);
         m_iconData.hIcon = nullptr;
     }
+    if (m_hOwnedIcon)
+        ::DestroyIcon(m_hOwnedIcon);
 }
 
 std::unique_ptr<CTrayIcon> CTrayIcon::Add(HWND hwnd, UINT id, UINT callbackMessage, UINT iconId, const wchar_t* tip)
@@ -189,9 +193,17 @@ BOOL CTrayIcon::SetIconResource(UINT iconId, const wchar_t* tip)
         const wchar_t* resource = nullptr;
         const int length = ::LoadStringW(module, iconId, reinterpret_cast<LPWSTR>(&resource), 0);
         CopyCut(m_iconData.szTip, length > 0 ? resource : nullptr, length);
-        icon = ::LoadIconW(module, MAKEINTRESOURCEW(iconId));
+        // At the notification area's size for the window's DPI, not scaled down from the large one.
+        icon = win::LoadIconOfSize(module, iconId, win::SmallIconSizeForDpi(win::DpiOfWindow(m_iconData.hWnd)));
     }
-    return SetIconHandle(icon, tip);
+    const HICON previous = m_hOwnedIcon;
+    const BOOL result = SetIconHandle(icon, tip);
+    m_hOwnedIcon = result && IsShown() ? icon : nullptr;
+    if (icon && icon != m_hOwnedIcon)
+        ::DestroyIcon(icon);
+    if (previous)
+        ::DestroyIcon(previous);
+    return result;
 }
 
 BOOL CTrayIcon::ShowInfoBalloon(const wchar_t* text, const wchar_t* title, UINT timeout, DWORD flags)

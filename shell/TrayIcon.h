@@ -61,8 +61,9 @@ public:
     // Adds the icon, changes it, or (icon null) removes it; a tip not null replaces the tip.
     // FALSE when the system refused, and the icon is then not shown.
     BOOL SetIconHandle(HICON icon, const wchar_t* tip);
-    // SetIconHandle with the program's icon resource iconId (0 or none: removes), the tip reset
-    // to the string resource iconId first.
+    // SetIconHandle with the program's icon resource iconId (0 or none: removes) at the system's
+    // small-icon size for the notification window's DPI, the tip reset to the string resource
+    // iconId first. Call again after a DPI change.
     BOOL SetIconResource(UINT iconId, const wchar_t* tip);
     // Shows a balloon over the shown icon; FALSE when no icon is shown or the system refused.
     // timeout and flags (NIIF_INFO...) go to the system unchanged.
@@ -96,4 +97,5 @@ private:
     NOTIFYICONDATAW m_iconData;
     CTrayNotifyHook m_hookTarget;    // on the notification window
     CTrayNotifyHook m_hookTopLevel;  // on its top-level window, when that is another one
+    HICON m_hOwnedIcon = nullptr;    // loaded by SetIconResource, destroyed when replaced
 };

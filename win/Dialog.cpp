@@ -1,5 +1,7 @@
 #include "win/Dialog.h"
 
+#include "win/Dpi.h"
+
 namespace win {
 
 namespace {
@@ -129,6 +131,10 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // The brush is the dialog procedure's return value for these messages.
         return reinterpret_cast<INT_PTR>(
             OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
+    case WM_DPICHANGED:
+        OnDpiChanged(MoveToSuggestedRect(m_hWnd, wParam, lParam));
+        // Where the system rescales a dialog's font and controls itself, it still does.
+        return FALSE;
     default: {
         LRESULT result = 0;
         if (!OnMessage(message, wParam, lParam, result))

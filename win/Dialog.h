@@ -31,6 +31,9 @@ protected:
     virtual bool OnNotify(NMHDR* header, LRESULT& result);
     // WM_CTLCOLOR*: a brush, or null for the default colours.
     virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT message);
+    // WM_DPICHANGED, after the window has moved to the rectangle the system suggests: sizes that
+    // the dialog manager does not scale itself follow dpi here.
+    virtual void OnDpiChanged(UINT dpi) { (void)dpi; }
     // Every other message; return true when handled, with the result in result.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Called before the dialog manager sees a message of this dialog's thread for this dialog or

@@ -87,6 +87,7 @@ public:
         return Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 0;
     }
     int GetColumnWidth(int column) const { return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, column, 0)); }
+    bool SetColumnWidth(int column, int width) const { return Send(LVM_SETCOLUMNWIDTH, column, width) != 0; }
     bool DeleteAllItems() const { return Send(LVM_DELETEALLITEMS, 0, 0) != 0; }
     // Inserts a row with text and image; returns the index where a sorted list put it, or -1.
     int InsertItem(int index, const std::wstring& text, int image) const

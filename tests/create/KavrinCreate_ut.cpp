@@ -35,13 +35,16 @@ TEST_F(CreateDialogTest, SetsUpItsColumnsStylesAndOneIconPerRow)
 {
     test::WriteFileBytes(folder / L"a.txt", "a");
     test::WriteFileBytes(folder / L"b.txt", "b");
-    int widths[2] = {}, images = 0, imageOfB = -1;
+    int widths[2] = {}, listWidth = 0, images = 0, imageOfB = -1;
     DWORD styles = 0;
     std::wstring titles[2];
     const INT_PTR result = Run([&](HWND hwnd) {
         const win::CListView list(::GetDlgItem(hwnd, IDC_FILES));
         widths[0] = list.GetColumnWidth(0);
         widths[1] = list.GetColumnWidth(1);
+        RECT client{};
+        ::GetClientRect(list.GetSafeHwnd(), &client);
+        listWidth = client.right;
         for (int i = 0; i < 2; ++i) {
             wchar_t text[32] = {};
             LVCOLUMNW column{};
@@ -64,7 +67,8 @@ TEST_F(CreateDialogTest, SetsUpItsColumnsStylesAndOneIconPerRow)
     EXPECT_EQ(titles[0], L"Name");
     EXPECT_EQ(titles[1], L"Path");
     EXPECT_EQ(widths[0], 200);
-    EXPECT_EQ(widths[1], 321);
+    // The Path column takes the rest of the list, leaving room for a vertical scroll bar.
+    EXPECT_EQ(widths[0] + widths[1] + ::GetSystemMetrics(SM_CXVSCROLL), listWidth);
     EXPECT_EQ(styles & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), DWORD{LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES});
     EXPECT_EQ(images, 2);
     EXPECT_EQ(imageOfB, 0) << "b.txt came first and got the first icon; the list sorted it below a.txt";

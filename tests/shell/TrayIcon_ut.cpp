@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "res/TestResources.h"
 #include "res/resource.h"
+#include "win/Dpi.h"
 #include "win/Handle.h"
 #include "win/WideString.h"
 
@@ -318,7 +319,18 @@ TEST_F(TrayIcon, IconResources)
     // The program's icon 128, with no tip of its own: the tip becomes string 128, which is none.
     EXPECT_TRUE(icon.SetIconResource(IDI_APP, nullptr));
     EXPECT_TRUE(icon.IsShown());
-    EXPECT_EQ(g_calls.back().data.hIcon, AppIcon());
+    // Drawn at the small-icon size of the window's DPI, not the large icon shrunk.
+    ASSERT_NE(g_calls.back().data.hIcon, nullptr);
+    EXPECT_EQ(g_calls.back().data.hIcon, icon.IconData().hIcon);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon.IconData().hIcon, &info));
+    BITMAP bm{};
+    ::GetObjectW(info.hbmColor, sizeof bm, &bm);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    EXPECT_EQ(bm.bmWidth, win::SmallIconSizeForDpi(win::DpiOfWindow(m_hWnd)));
+    EXPECT_EQ(bm.bmWidth, ::MulDiv(::GetSystemMetrics(SM_CXSMICON), static_cast<int>(win::DpiOfWindow(m_hWnd)),
+                                   static_cast<int>(win::DpiOfWindow(nullptr))));
     EXPECT_STREQ(g_calls.back().data.szTip, L"");
     EXPECT_EQ(g_calls.back().data.uFlags, static_cast<UINT>(NIF_ICON | NIF_MESSAGE));
     // No icon resource with that number: removal.
