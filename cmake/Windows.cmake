@@ -133,3 +133,10 @@ target_include_directories(kavrin_create_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_link_libraries(kavrin_create_bench PRIVATE kavrin_win)
 target_link_options(kavrin_create_bench PRIVATE -static -municode)
 target_compile_definitions(kavrin_create_bench PRIVATE KAVRIN_EXE_NAME_W=L"kavrin.exe")
+
+# The windows measured again on screens of 144 and 192 DPI, each in a Wine prefix of its own
+# (made on the first run, hence the longer time allowed).
+foreach(dpi 144 192)
+  add_test(NAME ScreenDpi.At${dpi}Dpi COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/wine-dpi.sh ${CMAKE_BINARY_DIR} ${dpi})
+  set_tests_properties(ScreenDpi.At${dpi}Dpi PROPERTIES TIMEOUT 600)
+endforeach()

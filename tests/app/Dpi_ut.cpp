@@ -112,6 +112,12 @@ struct ScreenDpi : ::testing::Test {
     {
         CAppArgs::Instance()->argv = argv.data();
         CAppArgs::Instance()->argc = 1;
+        // The runs in prefixes of other DPIs say which they set, so a setting the system ignored
+        // cannot pass for a test at 96.
+        wchar_t expected[16] = {};
+        if (::GetEnvironmentVariableW(L"KAVRIN_EXPECT_DPI", expected, 16) > 0) {
+            ASSERT_EQ(dpi, static_cast<UINT>(_wtoi(expected)));
+        }
     }
     void TearDown() override
     {
