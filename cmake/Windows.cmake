@@ -36,8 +36,9 @@ target_compile_definitions(kavrin_win PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEA
 target_compile_definitions(kavrin_core PUBLIC UNICODE _UNICODE)
 
 set(KAVRIN_RC ${CMAKE_SOURCE_DIR}/res/kavrin.rc)
+file(GLOB KAVRIN_ICONS ${CMAKE_SOURCE_DIR}/res/icons/*.ico ${CMAKE_SOURCE_DIR}/res/separator.bmp)
 set_source_files_properties(${KAVRIN_RC} PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/kavrin.manifest;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_BINARY_DIR}/generated/BuildSettings.h")
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/kavrin.manifest;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_BINARY_DIR}/generated/BuildSettings.h;${KAVRIN_ICONS}")
 
 add_executable(kavrin WIN32 app/Main.cpp ${KAVRIN_RC})
 target_link_libraries(kavrin PRIVATE kavrin_win)

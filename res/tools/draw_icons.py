@@ -10,8 +10,12 @@ Output is deterministic: running it twice writes identical bytes.
 import math
 import os
 import struct
+import zlib
 
 SS = 4  # supersampling factor per axis
+# The sizes each icon is drawn at: the small and large icons at 100 %, 125 %, 150 % and 200 %
+# (16, 20, 24, 32; 32, 48) and the shell's largest view (256).
+SIZES = (16, 20, 24, 32, 48, 256)
 RES_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICON_DIR = os.path.join(RES_DIR, "icons")
 
@@ -129,9 +133,22 @@ class Canvas:
     def fill(self, shape, colour):
         """Composite colour (RGB 0..255 tuple or function of x, y) over the shape's coverage."""
         offsets = [(i + 0.5) / SS for i in range(SS)]
+        probes = [(offsets[0], offsets[0]), (offsets[-1], offsets[0]), (0.5, 0.5),
+                  (offsets[0], offsets[-1]), (offsets[-1], offsets[-1])]
+        # Large images have no detail finer than a pixel: a pixel whose corners and centre agree
+        # is taken as wholly in or out, which keeps drawing them fast.
+        quick = self.size >= 48
         for py in range(self.size):
             for px in range(self.size):
-                hits = sum(1 for oy in offsets for ox in offsets if shape(px + ox, py + oy))
+                hits = None
+                if quick:
+                    inside = [shape(px + ox, py + oy) for ox, oy in probes]
+                    if not any(inside):
+                        continue
+                    if all(inside):
+                        hits = SS * SS
+                if hits is None:
+                    hits = sum(1 for oy in offsets for ox in offsets if shape(px + ox, py + oy))
                 if not hits:
                     continue
                 a = hits / float(SS * SS)
@@ -159,21 +176,40 @@ class Canvas:
 
 # ---------------------------------------------------------------- icons
 
+def design(size):
+    """Return the design grid a size is drawn from (16 up to 31 px, else 32) and the scale to it."""
+    base = 32 if size >= 32 else 16
+    return base, size / float(base)
+
+
+def scaled(k, *values):
+    """Return the values, points and lists of points multiplied by k."""
+    def one(v):
+        if isinstance(v, (list, tuple)):
+            return type(v)(one(x) for x in v)
+        return v * k
+    return [one(v) for v in values]
+
+
 def draw_app(size):
     """Draw a white paper sheet with a folded top-right corner and a blue gear."""
     cv = Canvas(size)
-    if size == 32:
+    base, k = design(size)
+    if base == 32:
         left, right, top, bottom, fold = 5.5, 26.5, 1.5, 30.5, 7.0
         gcx, gcy, tip, root, hole, teeth, rim = 16.0, 19.0, 8.6, 6.4, 2.4, 8, 1.1
     else:
         left, right, top, bottom, fold = 2.5, 13.5, 0.5, 15.5, 5.0
         gcx, gcy, tip, root, hole, teeth, rim = 8.0, 10.0, 5.1, 3.6, 1.5, 8, 0.0
+    left, right, top, bottom, fold, gcx, gcy, tip, root, hole, rim = scaled(
+        k, left, right, top, bottom, fold, gcx, gcy, tip, root, hole, rim)
+    line = max(1.0, k)
     page = [(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)]
     flap = [(right - fold, top), (right - fold, top + fold), (right, top + fold)]
     cv.fill(polygon(page), vertical_gradient((255, 255, 255), (222, 226, 232), top, bottom))
     cv.fill(polygon(flap), (200, 204, 212))
-    cv.fill(thick_line(page, 1.0, closed=True), (112, 116, 124))
-    cv.fill(thick_line(flap, 1.0), (112, 116, 124))
+    cv.fill(thick_line(page, line, closed=True), (112, 116, 124))
+    cv.fill(thick_line(flap, line), (112, 116, 124))
     if rim:
         cv.fill(gear(gcx, gcy, tip, root, hole, teeth), (24, 64, 150))
     cv.fill(gear(gcx, gcy, tip - rim, root - rim, hole + rim, teeth),
@@ -184,10 +220,12 @@ def draw_app(size):
 def draw_ok(size):
     """Draw a green check mark with a darker green edge."""
     cv = Canvas(size)
-    if size == 32:
+    base, k = design(size)
+    if base == 32:
         path, width, edge = [(5.5, 16.5), (12.5, 23.5), (26.5, 8.5)], 5.0, 1.8
     else:
         path, width, edge = [(2.6, 8.2), (6.3, 11.9), (13.4, 4.3)], 2.8, 1.1
+    path, width, edge = scaled(k, path, width, edge)
     cv.fill(thick_line(path, width + edge), (22, 110, 32))
     cv.fill(thick_line(path, width), vertical_gradient((110, 215, 90), (40, 165, 50), 4.0 * size / 32, 24.0 * size / 32))
     return cv
@@ -196,10 +234,12 @@ def draw_ok(size):
 def draw_bad(size):
     """Draw a red diagonal cross with a darker red edge."""
     cv = Canvas(size)
-    if size == 32:
+    base, k = design(size)
+    if base == 32:
         lo, hi, width, edge = 8.0, 24.0, 5.0, 1.8
     else:
         lo, hi, width, edge = 3.6, 12.4, 2.8, 1.0
+    lo, hi, width, edge = scaled(k, lo, hi, width, edge)
     strokes = [[(lo, lo), (hi, hi)], [(hi, lo), (lo, hi)]]
     cv.fill(union(*(thick_line(s, width + edge) for s in strokes)), (130, 16, 16))
     cv.fill(union(*(thick_line(s, width) for s in strokes)),
@@ -211,12 +251,14 @@ def draw_pending(size):
     """Draw a blue disc with a white question mark."""
     cv = Canvas(size)
     c = size / 2.0
-    if size == 32:
+    base, k = design(size)
+    if base == 32:
         rim, hook_c, hook_r, stem_end, width, dot_y, dot_r = 1.0, 11.6, 4.6, 19.0, 3.4, 24.6, 2.1
     else:
         rim, hook_c, hook_r, stem_end, width, dot_y, dot_r = 0.8, 5.9, 2.4, 9.7, 2.0, 12.5, 1.25
-    cv.fill(circle(c, c, c - 0.5), (20, 60, 140))
-    cv.fill(circle(c, c, c - 0.5 - rim), vertical_gradient((90, 160, 245), (30, 90, 200), 0, size))
+    rim, hook_c, hook_r, stem_end, width, dot_y, dot_r = scaled(k, rim, hook_c, hook_r, stem_end, width, dot_y, dot_r)
+    cv.fill(circle(c, c, c - 0.5 * k), (20, 60, 140))
+    cv.fill(circle(c, c, c - 0.5 * k - rim), vertical_gradient((90, 160, 245), (30, 90, 200), 0, size))
     hook = arc_points(c, hook_c, hook_r, 160, -90) + [(c, stem_end)]
     cv.fill(union(thick_line(hook, width), circle(c, dot_y, dot_r)), (255, 255, 255))
     return cv
@@ -225,12 +267,14 @@ def draw_pending(size):
 def draw_missing(size):
     """Draw a yellow warning triangle with a dark outline and a black exclamation mark."""
     cv = Canvas(size)
-    if size == 32:
+    base, k = design(size)
+    if base == 32:
         core, grow, edge = [(16.0, 5.0), (3.8, 27.4), (28.2, 27.4)], 2.6, 1.5
         bar, bar_w, dot_y, dot_r = [(16.0, 11.5), (16.0, 19.0)], 3.4, 23.6, 1.9
     else:
         core, grow, edge = [(8.0, 2.4), (1.9, 13.5), (14.1, 13.5)], 1.5, 1.0
         bar, bar_w, dot_y, dot_r = [(8.0, 5.7), (8.0, 9.3)], 2.0, 11.8, 1.05
+    core, grow, edge, bar, bar_w, dot_y, dot_r = scaled(k, core, grow, edge, bar, bar_w, dot_y, dot_r)
     cv.fill(rounded_polygon(core, grow), (60, 44, 8))
     cv.fill(rounded_polygon(core, grow - edge), vertical_gradient((255, 232, 110), (245, 190, 20), 0, size))
     cv.fill(union(thick_line(bar, bar_w), circle(core[0][0], dot_y, dot_r)), (0, 0, 0))
@@ -256,9 +300,20 @@ def dib_entry(cv):
     return header + xor + bytes(mask)
 
 
+def png_entry(cv):
+    """Encode a canvas as a PNG image (8-bit RGBA), the form icons of 256 pixels are stored in."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + b"".join(struct.pack("4B", p[2], p[1], p[0], p[3]) for p in row)
+                   for row in cv.bgra_rows())
+    header = struct.pack(">IIBBBBB", cv.size, cv.size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
 def write_ico(path, canvases):
-    """Write an .ico file holding one 32-bit DIB image per canvas."""
-    images = [dib_entry(cv) for cv in canvases]
+    """Write an .ico file holding one 32-bit image per canvas: a DIB, or a PNG from 256 pixels."""
+    images = [png_entry(cv) if cv.size >= 256 else dib_entry(cv) for cv in canvases]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for cv, data in zip(canvases, images):
@@ -292,10 +347,10 @@ ICONS = [
 
 
 def main():
-    """Draw every icon at 16x16 and 32x32 and write all files."""
+    """Draw every icon at each of SIZES and write all files."""
     os.makedirs(ICON_DIR, exist_ok=True)
     for name, draw in ICONS:
-        write_ico(os.path.join(ICON_DIR, name), [draw(16), draw(32)])
+        write_ico(os.path.join(ICON_DIR, name), [draw(size) for size in SIZES])
     write_separator(os.path.join(RES_DIR, "separator.bmp"))
 
 

@@ -187,19 +187,42 @@ TEST(Resources, MenuHasTheFilePopup)
     ::DestroyMenu(menu);
 }
 
-TEST(Resources, IconsComeInBothSizes)
+TEST(Resources, IconsComeInEverySizeTheScreensAskFor)
 {
+#pragma pack(push, 2)
+    struct GroupEntry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    const std::vector<int> sizes = {16, 20, 24, 32, 48, 256};
     for (int id : {IDI_APP, IDI_OK, IDI_BAD, IDI_PENDING, IDI_MISSING}) {
-        for (int size : {16, 32}) {
-            const HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                                               IMAGE_ICON, size, size, 0));
-            ASSERT_NE(icon, nullptr) << id;
+        SCOPED_TRACE(id);
+        // Each size is an image of its own in the group, not one scaled by the system.
+        const HRSRC group = ::FindResourceW(module, MAKEINTRESOURCEW(id), RT_GROUP_ICON);
+        ASSERT_NE(group, nullptr);
+        const BYTE* data = static_cast<const BYTE*>(::LockResource(::LoadResource(module, group)));
+        const WORD count = reinterpret_cast<const WORD*>(data)[2];
+        std::vector<int> stored;
+        for (WORD i = 0; i < count; ++i) {
+            const auto* entry = reinterpret_cast<const GroupEntry*>(data + 6 + i * sizeof(GroupEntry));
+            stored.push_back(entry->width == 0 ? 256 : entry->width);
+            EXPECT_EQ(entry->bitCount, 32);
+        }
+        EXPECT_EQ(stored, sizes);
+        for (int size : sizes) {
+            const HICON icon =
+                static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+            ASSERT_NE(icon, nullptr) << size;
             ICONINFO info{};
             ASSERT_TRUE(::GetIconInfo(icon, &info));
             BITMAP bm{};
             ::GetObjectW(info.hbmColor, sizeof bm, &bm);
-            EXPECT_EQ(bm.bmWidth, size) << id;
-            EXPECT_EQ(bm.bmBitsPixel, 32) << id;
+            EXPECT_EQ(bm.bmWidth, size);
+            EXPECT_EQ(bm.bmBitsPixel, 32) << size;
             ::DeleteObject(info.hbmColor);
             ::DeleteObject(info.hbmMask);
             ::DestroyIcon(icon);
