@@ -39,9 +39,13 @@ for text in "GCC RUNTIME LIBRARY EXCEPTION" "mingw-w64-libraries/winpthreads" "U
   case $notices in *"$text"*) pass "notices hold \"$text\"" ;; *) fail "notices lack \"$text\"" ;; esac
 done
 
-# A fresh prefix, headless.
+# A fresh prefix, headless, for a user whose home is a temporary folder: Wine's menu builder would
+# turn the Start menu shortcut into a desktop entry there.
 prefix="$root/build/windows/wineprefix-package"
-rm -rf "$prefix"
+rm -rf "$prefix" "$out/home"
+mkdir -p "$out/home"
+export HOME="$out/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME || true
 unset DISPLAY WAYLAND_DISPLAY || true
 scripts/wine-prefix.sh "$prefix" null >/dev/null
 export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
@@ -108,6 +112,7 @@ check_removed() {
 quiet wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\tools' /f
 install /ADDTOPATH
 check_installed
+expect "no desktop entries from Wine's menu builder" "" "$(find "$HOME" -name '*.desktop' -o -name '*.menu')"
 expect "PATH gains the program's folder" "C:\\tools;$dir" "$(regval 'HKCU\Environment' Path)"
 
 # The installed program starts as from its shortcut: the association is its own, so no question.
@@ -147,8 +152,8 @@ quiet wine reg add "$classes\\.sfv" /ve /d Other.SFV /f
 uninstall
 check_removed
 expect "another program's .sfv stays" "Other.SFV" "$(regval "$classes\\.sfv" "")"
-quiet wine reg delete "$classes\\.sfv" /f
-quiet wine reg delete "$classes\\Kavrin.SFV" /f
+quiet wine reg delete "$classes\\.sfv" /f || true
+quiet wine reg delete "$classes\\Kavrin.SFV" /f || true
 
 install
 quiet wine reg add "$classes\\Kavrin.SFV\\shell\\open\\command" /ve /d '"C:\elsewhere\kavrin.exe" "%1"' /f

@@ -21,3 +21,5 @@ scripts/tray-xvfb.sh build/windows
 scripts/wine-ctest.sh build/windows -j2 --timeout 120
 # The Windows packages: silent install and uninstall in a fresh prefix.
 scripts/test-package.sh
+# The Linux desktop install, under a temporary HOME.
+scripts/test-desktop.sh
