@@ -82,7 +82,13 @@ expect "default application" kavrin.desktop "$(xdg-mime query default text/x-sfv
 # The launcher verifies the list as a double click would start it, on a virtual X server.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# Xvfb names the display it took once it is ready for clients.
+for _ in $(seq 1 600); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 "$HOME/.local/bin/kavrin" "$lists/check list.sfv" >"$work/launcher.log" 2>&1 &
 launcher_pid=$!

@@ -2,11 +2,13 @@
 // window. Used by the package and desktop tests, which start the installed program as a user would.
 //   window-probe.exe            prints "question" or "window" for the first one shown, "none" when
 //                               neither comes within two minutes (exit code 1)
-//   window-probe.exe --verified N
-//                               also waits until the main window has verified a list of N files and
-//                               prints its total label, "Total progress (N of N files)"
+//   window-probe.exe --verified [N]
+//                               also waits until the main window has loaded a list (of N files
+//                               where given) and its run over it has ended, and prints the total
+//                               label, e.g. "Total progress (3 of 3 files)"
 // The window is left open; the caller ends the program.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -40,8 +42,8 @@ std::wstring TextOf(HWND h)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const bool waitVerified = argc > 2 && std::wcscmp(argv[1], L"--verified") == 0;
-    const long files = waitVerified ? std::wcstol(argv[2], nullptr, 10) : 0;
+    const bool waitVerified = argc > 1 && std::wcscmp(argv[1], L"--verified") == 0;
+    const long files = waitVerified && argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 0;
 
     HWND shown = nullptr;
     for (int i = 0; i < kPolls && !shown; ++i) {
@@ -61,16 +63,17 @@ int wmain(int argc, wchar_t** argv)
     std::puts("window");
     if (!waitVerified)
         return 0;
-    wchar_t expected[64];
-    std::swprintf(expected, 64, L"Total progress (%ld of %ld files)", files, files);
-    std::wstring label;
-    for (int i = 0; i < kPolls; ++i) {
-        label = TextOf(::GetDlgItem(shown, IDC_LABEL_TOTAL));
-        if (label == expected)
-            break;
-        ::Sleep(kPollMs);
+    // The window loads a list and starts its run in one go, so a list seen with rows has its run
+    // started; the run's end gives the Abort button back its "Close".
+    long rows = 0;
+    bool ended = false;
+    for (int i = 0; i < kPolls && !ended; ++i) {
+        rows = static_cast<long>(::SendMessageW(::GetDlgItem(shown, IDC_RESULTS), LVM_GETITEMCOUNT, 0, 0));
+        ended = rows > 0 && (files == 0 || rows == files) && TextOf(::GetDlgItem(shown, IDC_CLOSE)) == L"Close";
+        if (!ended)
+            ::Sleep(kPollMs);
     }
-    std::printf("%ls\n", label.c_str());
+    std::printf("%ls\n", TextOf(::GetDlgItem(shown, IDC_LABEL_TOTAL)).c_str());
     std::fflush(stdout);
-    return label == expected ? 0 : 1;
+    return ended ? 0 : 1;
 }
