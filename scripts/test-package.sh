@@ -119,7 +119,7 @@ expect "PATH gains the program's folder" "C:\\tools;$dir" "$(regval 'HKCU\Enviro
 wine "$(unix_path "$exe")" </dev/null >/dev/null 2>&1 &
 shown=$(wine build/windows/window-probe.exe </dev/null 2>/dev/null | tr -d '\r')
 wineserver -k >/dev/null 2>&1 || true
-if [ "$shown" = question ] && ! grep -q 'HKEY_CURRENT_USER' shell/FileTypeAssociation.cpp; then
+if [ "$shown" = question ] && ! grep -Eq 'HKEY_CURRENT_USER|Software.+Classes' shell/FileTypeAssociation*; then
   # Windows shows the per-user classes under HKEY_CLASSES_ROOT; Wine does not, and the program
   # reads only HKEY_CLASSES_ROOT until it looks at the per-user classes itself.
   echo "note the installed program asked: Wine's HKEY_CLASSES_ROOT lacks the per-user classes"
