@@ -67,10 +67,8 @@ for tool in wine winepath update-mime-database xdg-mime; do
   exit 1
 done
 exe="$root/build/$preset/kavrin.exe"
-if [ ! -f "$exe" ]; then
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target kavrin
-fi
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target kavrin >/dev/null
 
 mkdir -p "$home" "$HOME/.local/bin" "$data/applications" "$data/mime/packages"
 cp "$exe" "$home/kavrin.exe"
