@@ -2,8 +2,9 @@
 # Tests scripts/install-desktop.sh under a temporary HOME, without a network
 # where the system allows it: the desktop entry passes desktop-file-validate, an .sfv file (in any
 # letter case) is text/x-sfv and opens with kavrin.desktop, the launcher verifies a list on a
-# virtual X server without the association question (screenshot: build/desktop-test.png), Wine's
-# menu builder adds nothing, and --uninstall removes it all.
+# virtual X server without the association question (screenshot: build/desktop-test.png), and
+# --uninstall removes it all. (Wine's menu builder is checked by the package test, where the
+# installer's Start menu shortcut would give it something to add.)
 # Usage: scripts/test-desktop.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -102,9 +103,6 @@ echo "screenshot: build/desktop-test.png"
 WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
 wait "$launcher_pid" 2>/dev/null || true
 
-left=$(find "$HOME" -not -path "$prefix/*" \( -name '*.menu' -o -name '*.directory' \
-  -o \( -name '*.desktop' -not -name kavrin.desktop \) -o -path '*/applications/wine' \) 2>/dev/null)
-expect "no entries from Wine's menu builder" "" "$left"
 
 scripts/install-desktop.sh --uninstall >/dev/null
 IFS=$nl
@@ -116,6 +114,8 @@ unset IFS
 [ "$(xdg-mime query filetype "$lists/check list.sfv")" != text/x-sfv ] && pass "text/x-sfv gone" \
   || fail "text/x-sfv still known"
 expect "no default application" "" "$(xdg-mime query default text/x-sfv)"
+if grep -qs kavrin.desktop "$HOME/.config/mimeapps.list"; then fail "mimeapps.list still names kavrin.desktop"
+else pass "mimeapps.list forgets kavrin.desktop"; fi
 
 if [ $status -eq 0 ]; then echo "Desktop tests passed"; else echo "Desktop tests FAILED"; fi
 exit $status
