@@ -48,16 +48,21 @@ wine regedit /S "$(winepath -w "$root/tests/wineprefix.reg")" </dev/null >/dev/n
 
 wine "$root/build/windows/kavrin.exe" ${sfv:+"$sfv"} </dev/null >/dev/null 2>&1 &
 # Wait until the window is up (and, with a list, has verified it), then give it a moment to paint.
-if [ -n "$sfv" ]; then
-  label=$(wine "$root/build/windows/window-probe.exe" --verified </dev/null 2>/dev/null | tr -d '\r' | tail -n 1) || true
-else
-  wine "$root/build/windows/window-probe.exe" </dev/null >/dev/null 2>&1 || true
-fi
+probe_status=0
+wine "$root/build/windows/window-probe.exe" ${sfv:+--verified} </dev/null >"$root/build/windows/run-shown" 2>/dev/null \
+  || probe_status=$?
+shown=$(tr -d '\r' <"$root/build/windows/run-shown")
 sleep 1
 shot="$root/build/screenshot.png"
 import -display "$DISPLAY" -window root "$shot"
 echo "No display: the program ran on a virtual X server; its screenshot is $shot"
+case $shown in
+  question*) echo "The program asked the association question: the prefix is not prepared" >&2; exit 1 ;;
+  none*) echo "The program's window did not come up" >&2; exit 1 ;;
+esac
+[ "$probe_status" -eq 0 ] || { echo "The list was not verified: the window shows \"$shown\"" >&2; exit 1; }
 [ -n "$sfv" ] || exit 0
+label=$(printf '%s\n' "$shown" | tail -n 1)
 
 # The list's outcome on the terminal.
 if grep -q 'add_executable(kavrin-cli' cmake/Native.cmake 2>/dev/null; then

@@ -23,3 +23,5 @@ scripts/wine-ctest.sh build/windows -j2 --timeout 120
 scripts/test-package.sh
 # The Linux desktop install, under a temporary HOME.
 scripts/test-desktop.sh
+# A newcomer's first run: scripts/run.sh with a list and no display.
+scripts/test-run.sh
