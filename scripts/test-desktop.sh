@@ -68,7 +68,8 @@ mkdir -p "$lists"
 printf 'first file\n' >"$lists/a.txt"
 printf 'second file\n' >"$lists/b.txt"
 printf 'third file\n' >"$lists/c.txt"
-crc() { python3 -c 'import sys, zlib; print("%08x" % (zlib.crc32(open(sys.argv[1], "rb").read()) & 0xffffffff))' "$1"; }
+# A file's CRC-32, from the trailer gzip writes (the CRC-32 of the data, little-endian).
+crc() { printf '%08x\n' "0x$(gzip -c <"$1" | tail -c 8 | od -An -N4 -tx4 | tr -d ' \n')"; }
 {
   printf '; made by the desktop test\r\n'
   for f in a.txt b.txt c.txt; do printf '%s %s\r\n' "$f" "$(crc "$lists/$f")"; done

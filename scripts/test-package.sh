@@ -84,12 +84,8 @@ check_installed() {
   for f in $files; do
     [ -f "$(unix_path "$dir\\$f")" ] && pass "installed $f" || fail "$f not installed in $dir"
   done
-  if [ -f "$shortcut" ] && python3 - "$shortcut" "$exe" <<'EOF'
-import sys
-data = open(sys.argv[1], 'rb').read()
-target = sys.argv[2]
-sys.exit(0 if target.encode('utf-16-le') in data or target.encode('latin-1') in data else 1)
-EOF
+  # The shortcut holds the target's path in UTF-16 or in one byte per character.
+  if [ -f "$shortcut" ] && tr -d '\000' <"$shortcut" | LC_ALL=C grep -aqF "$exe"
   then pass "Start menu shortcut to $exe"; else fail "no Start menu shortcut Kavrin.lnk to $exe"; fi
   expect ".sfv names the file type" "Kavrin.SFV" "$(regval "$classes\\.sfv" "")"
   expect "file type's display name" "SFV File" "$(regval "$classes\\Kavrin.SFV" "")"

@@ -21,7 +21,8 @@ rm -rf "$work" "$root/build/windows/wineprefix-run-headless" "$root/build/screen
 mkdir -p "$work"
 printf 'intact\n' >"$work/a.txt"
 printf 'damaged\n' >"$work/b.txt"
-crc() { python3 -c 'import sys, zlib; print("%08x" % (zlib.crc32(open(sys.argv[1], "rb").read()) & 0xffffffff))' "$1"; }
+# A file's CRC-32, from the trailer gzip writes (the CRC-32 of the data, little-endian).
+crc() { printf '%08x\n' "0x$(gzip -c <"$1" | tail -c 8 | od -An -N4 -tx4 | tr -d ' \n')"; }
 printf 'a.txt %s\r\nb.txt 00000000\r\nmissing.bin 12345678\r\n' "$(crc "$work/a.txt")" >"$work/list.sfv"
 
 run_status=0
