@@ -36,10 +36,13 @@ missing.bin: FAILED open or read"
 else
   outcome="$work/list.sfv: the window shows \"Total progress (2 of 3 files)\""
 fi
-case $output in
-  *"$outcome"*) pass "the list's outcome on the terminal" ;;
-  *) fail "outcome missing: expected [$outcome] in [$output]" ;;
-esac
+printf '%s\n' "$outcome" | {
+  missing=""
+  while IFS= read -r line; do
+    printf '%s\n' "$output" | grep -qxF "$line" || missing="$missing [$line]"
+  done
+  [ -z "$missing" ]
+} && pass "the list's outcome on the terminal" || fail "outcome lines missing from [$output]"
 
 if [ $status -eq 0 ]; then echo "First-run tests passed"; else echo "First-run tests FAILED"; fi
 exit $status
