@@ -123,6 +123,18 @@ else
   expect "installed program starts without the question" window "$shown"
 fi
 
+# The installed command line verifies a list.
+if [ -f "$(unix_path "$dir\\kavrin-cli.exe")" ]; then
+  lists="$out/lists"
+  mkdir -p "$lists"
+  printf 'intact\n' >"$lists/a.txt"
+  gz=$(gzip -c <"$lists/a.txt" | tail -c 8 | od -An -N4 -tx4 | tr -d ' \n')  # its CRC-32
+  printf 'a.txt %s\r\n' "$gz" >"$lists/list.sfv"
+  verified=$(wine "$(unix_path "$dir\\kavrin-cli.exe")" verify "$(winepath -w "$lists/list.sfv")" </dev/null 2>&1 \
+    | tr -d '\r') || true
+  expect "installed kavrin-cli.exe verifies a list" "a.txt: OK" "$verified"
+fi
+
 uninstall
 check_removed
 has_key "$classes\\.sfv" && fail ".sfv association left behind" || pass ".sfv association removed"
