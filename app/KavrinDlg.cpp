@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "app/AppMessages.h"
@@ -88,8 +90,17 @@ void CKavrinDlg::SetUpResultsList()
     m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT);
     const UINT dpi = win::DpiOfWindow(m_hWnd);
     for (int column = 0; column < kResultColumns; ++column)
-        m_list.InsertColumn(column, kResultColumnTitles[column], win::ScaleForDpi(kResultColumnWidths[column], dpi));
+        m_list.InsertColumn(column, kResultColumnTitles[column], ResultColumnWidth(column, dpi));
     LoadResultImages(dpi);
+}
+
+int CKavrinDlg::ResultColumnWidth(int column, UINT dpi) const
+{
+    // Never narrower than its title with the header's margins, which the fonts of some systems
+    // make wider than the designed width.
+    const int title = static_cast<int>(::SendMessageW(m_list.GetSafeHwnd(), LVM_GETSTRINGWIDTHW, 0,
+                                                      reinterpret_cast<LPARAM>(kResultColumnTitles[column])));
+    return std::max(win::ScaleForDpi(kResultColumnWidths[column], dpi), title + win::ScaleForDpi(16, dpi));
 }
 
 void CKavrinDlg::LoadResultImages(UINT dpi)
@@ -117,7 +128,7 @@ void CKavrinDlg::OnDpiChanged(UINT dpi)
     const bool wide = (::GetWindowLongW(GetItem(IDC_COMMENTS), GWL_STYLE) & WS_VISIBLE) != 0;
     win::SetWindowWidth(m_hWnd, win::ScaleForDpi(wide ? kWideWidth : kNarrowWidth, dpi));
     for (int column = 0; column < kResultColumns; ++column)
-        m_list.SetColumnWidth(column, win::ScaleForDpi(kResultColumnWidths[column], dpi));
+        m_list.SetColumnWidth(column, ResultColumnWidth(column, dpi));
     LoadResultImages(dpi);
     if (m_pTray)
         m_pTray->SetIconResource(IDI_APP, nullptr);

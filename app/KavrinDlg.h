@@ -47,6 +47,8 @@ private:
     void SetUpResultsList();
     // The results list's images at the small-icon size of dpi.
     void LoadResultImages(UINT dpi);
+    // A results column's width at dpi.
+    int ResultColumnWidth(int column, UINT dpi) const;
     void OnPause();
     void OnCloseButton();
     void OnToggleComments();

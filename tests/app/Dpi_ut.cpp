@@ -63,6 +63,31 @@ std::vector<std::string> CutTexts(HWND dialog)
     return cut;
 }
 
+// Every column whose title is wider than the column, header margins included.
+std::vector<std::string> CutTitles(HWND list)
+{
+    std::vector<std::string> cut;
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i) {
+        wchar_t text[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        ::SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+        const int needed = static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))) +
+                           6 * ::GetSystemMetrics(SM_CXEDGE);
+        const int width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, i, 0));
+        if (needed > width) {
+            const std::wstring title = text;
+            cut.push_back(std::string(title.begin(), title.end()) + ": " + std::to_string(needed) + " in " +
+                          std::to_string(width));
+        }
+    }
+    return cut;
+}
+
 // The list's columns, their widths summed.
 int ColumnsWidth(HWND list)
 {
@@ -136,9 +161,11 @@ TEST_F(ScreenDpi, MainWindowScalesItsWidthsColumnsAndImages)
         EXPECT_EQ(WindowWidth(hwnd), win::ScaleForDpi(396, dpi));
         const HWND list = ::GetDlgItem(hwnd, IDC_RESULTS);
         EXPECT_EQ(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(200, dpi));
-        EXPECT_EQ(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, dpi));
-        EXPECT_EQ(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, dpi));
+        EXPECT_GE(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, dpi));
+        EXPECT_GE(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, dpi));
         EXPECT_LE(ColumnsWidth(list), ClientWidth(list));
+        for (const std::string& cut : CutTitles(list))
+            ADD_FAILURE() << "title cut off: " << cut;
         EXPECT_EQ(ImageSize(list), win::ScaleForDpi(16, dpi));
         ::ShowWindow(::GetDlgItem(hwnd, IDC_COMMENTS_TOGGLE), SW_SHOW);
         ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_COMMENTS_TOGGLE, BN_CLICKED), 0);
@@ -163,6 +190,8 @@ TEST_F(ScreenDpi, CreateDialogFitsItsTextsAndColumns)
         const HWND list = ::GetDlgItem(hwnd, IDC_FILES);
         EXPECT_EQ(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(200, dpi));
         EXPECT_LE(ColumnsWidth(list), ClientWidth(list));
+        for (const std::string& cut : CutTitles(list))
+            ADD_FAILURE() << "title cut off: " << cut;
         // The Path column takes the rest, with room for the scroll bar that many rows bring.
         EXPECT_GE(ColumnsWidth(list), ClientWidth(list) - ::GetSystemMetrics(SM_CXVSCROLL));
         EXPECT_EQ(ImageSize(list), win::ScaleForDpi(16, dpi));
@@ -205,8 +234,10 @@ TEST_F(ScreenDpi, MainWindowFollowsADpiChange)
             EXPECT_EQ(rc.bottom - rc.top, suggested.bottom - suggested.top);
             EXPECT_EQ(rc.right - rc.left, win::ScaleForDpi(396, to));
             EXPECT_EQ(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(200, to));
-            EXPECT_EQ(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, to));
-            EXPECT_EQ(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, to));
+            // Never narrower than their titles in the list's font, which the system rescales (Wine does not).
+            EXPECT_GE(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, to));
+            EXPECT_GE(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, to));
+            EXPECT_TRUE(CutTitles(list).empty());
             EXPECT_EQ(ImageSize(list), win::ScaleForDpi(16, to));
             EXPECT_EQ(::ImageList_GetImageCount(win::CListView(list).GetImageList(LVSIL_SMALL)), 4);
         }
