@@ -3,23 +3,35 @@
 # the README shows: docs/main-window.png (part-way through verifying a set with intact, damaged,
 # missing and pending files, comments open), docs/unicode-names.png (a verified list with names and
 # comments in Cyrillic, Greek and Latin beyond Latin-1), docs/create-dialog.png and
-# docs/progress-dialog.png.
-# Usage: scripts/screenshots.sh
+# docs/progress-dialog.png. Given a DPI other than 96, the screen has that DPI (Wine's LogPixels,
+# in a prefix of its own) and the pictures' names end in -<DPI>dpi.
+# Usage: scripts/screenshots.sh [DPI]
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 cmake --build --preset windows --target kavrin post-command kavrin_tests >/dev/null
-prefix="$root/build/windows/wineprefix-shots"
-shots="$root/build/shots"
+dpi=${1:-96}
+suffix=""
+[ "$dpi" = 96 ] || suffix="-${dpi}dpi"
+# Room for the widened main window at the DPI.
+screen="$(( 1024 * dpi / 96 ))x$(( 768 * dpi / 96 ))"
+prefix="$root/build/windows/wineprefix-shots$suffix"
+shots="$root/build/shots$suffix"
 rm -rf "$shots"
 mkdir -p "$shots" docs
 export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 display=:$(( ($$ % 400) + 100 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
 sleep 1
 scripts/wine-prefix.sh "$prefix" desktop
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$screen" /f >/dev/null 2>&1 </dev/null
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 </dev/null
+wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
+  /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 </dev/null
+# The desktop and the fonts take the DPI when Wine starts again.
+wineserver -k >/dev/null 2>&1 </dev/null || true
 export KAVRIN_SHOTS="$(winepath -w "$shots")"
 wine reg add 'HKCR\.sfv' /ve /d Kavrin.SFV /f >/dev/null 2>&1 </dev/null
 
@@ -54,7 +66,7 @@ crc() { python3 -c 'import sys, zlib; print("%08x" % (zlib.crc32(open(sys.argv[1
 } >"$set_dir/album.sfv"
 # Damage one part after its checksum was taken.
 printf 'x' | dd of="$set_dir/album.part2.rar" bs=1 seek=1000 conv=notrunc 2>/dev/null
-pose_main "$set_dir/album.sfv" docs/main-window.png
+pose_main "$set_dir/album.sfv" docs/main-window$suffix.png
 
 # The main window after verifying a list whose names and comments are in Cyrillic, Greek and
 # Latin beyond Latin-1, written as UTF-8 without a byte-order mark, as the program writes it.
@@ -82,7 +94,7 @@ printf '%s\n' "$trip_files" | while IFS= read -r f; do head -c 90000 /dev/urando
 } >"$trip_dir/trip.sfv"
 # Damage one file after its checksum was taken.
 printf 'x' | dd of="$trip_dir/Санкт-Петербург.jpg" bs=1 seek=1000 conv=notrunc 2>/dev/null
-pose_main "$trip_dir/trip.sfv" docs/unicode-names.png
+pose_main "$trip_dir/trip.sfv" docs/unicode-names$suffix.png
 
 take() {  # pose name, output file
   for _ in $(seq 1 120); do
@@ -97,8 +109,8 @@ take() {  # pose name, output file
 
 for pose in create progress; do
   case $pose in
-    create) filter=DISABLED_Screenshots.CreateDialogWithRows; out=docs/create-dialog.png ;;
-    progress) filter=DISABLED_Screenshots.CreateDialogAndProgress; out=docs/progress-dialog.png ;;
+    create) filter=DISABLED_Screenshots.CreateDialogWithRows; out=docs/create-dialog$suffix.png ;;
+    progress) filter=DISABLED_Screenshots.CreateDialogAndProgress; out=docs/progress-dialog$suffix.png ;;
   esac
   (cd build/windows && wine kavrin_tests.exe --gtest_also_run_disabled_tests --gtest_filter="$filter" \
      </dev/null >/dev/null 2>&1) &
@@ -108,4 +120,4 @@ for pose in create progress; do
 done
 wineserver -k >/dev/null 2>&1 || true
 kill "$xvfb_pid" 2>/dev/null || true
-echo "Saved docs/main-window.png, docs/unicode-names.png, docs/create-dialog.png and docs/progress-dialog.png"
+echo "Saved docs/main-window$suffix.png, docs/unicode-names$suffix.png, docs/create-dialog$suffix.png and docs/progress-dialog$suffix.png"
