@@ -92,6 +92,10 @@ void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std:
         for (const FileSighting& ancestor : ancestors)
             if (ancestor == self)
                 return;
+        // A folder reached again by another link has nothing new: its files were all reported
+        // (or were already) the first time.
+        if (!seen.folders.insert(self).second)
+            return;
     }
     std::vector<Entry> entries;
     const bool listed = ListFolder(folder, entries);

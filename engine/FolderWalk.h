@@ -14,8 +14,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // Files below items, depth first, in the order the file system lists each folder ("." and ".."
 // never; names beginning with a dot always). A folder that is one of its own ancestors (a link
-// back up the tree) is not entered again, so every walk ends. Each file is reported once however
-// often it is reached (a folder and a file inside it both walked, another letter case, a link, a
+// back up the tree) is not entered again, so every walk ends, and a folder reached again by
+// another link is not walked again. Each file is reported once however often it is reached (a folder and a file inside it both walked, another letter case, a link, a
 // hard link), judged by its identity together with its size and last write time; a file without an identity (index 0)
 // is never taken for another. Count judges the same way, so both passes agree. One file can be
 // left out.
@@ -65,7 +65,8 @@ protected:
 private:
     // What one pass (Walk's or Count's) has met so far.
     struct Pass {
-        std::set<FileSighting> files;  // files reported
+        std::set<FileSighting> files;    // files reported
+        std::set<FileSighting> folders;  // folders walked
     };
     void WalkItem(const std::wstring& path, IVisitor& visitor, Pass& seen);
     void WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileSighting>& ancestors,
