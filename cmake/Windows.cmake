@@ -69,6 +69,7 @@ add_executable(kavrin_tests
   tests/engine/FileCrc_ut.cpp
   tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
+  tests/engine/CreateThread_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp
   tests/shell/SubclassWnd_ut.cpp

@@ -462,6 +462,31 @@ TEST(CreateHeld, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
     EXPECT_TRUE(FilesIn(later).empty()) << "an abandoned run never writes the list";
 }
 
+TEST(CreateHeld, AProgressWindowEndedByAQuitGivesItsRunUpAndTheListIsNeverWritten)
+{
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    HWND runBox = nullptr;
+    const HeldRun held = CreateHeldAtTheFolderBox(dialog, {folder / L"a.txt"}, later, [&](HWND, HWND box) {
+        runBox = box;
+        ::PostQuitMessage(0);  // ends the progress window's loop while the run goes on
+    });
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_NE(held.thread, 0u);
+    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, held.thread));
+    ASSERT_TRUE(thread);
+    for (const test::MessageBoxSeen& box : held.boxes)
+        EXPECT_NE(box.text, kSuccess);
+    // Let go, the run finds itself given up and ends without writing.
+    ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(FilesIn(later).empty()) << "a run given up never writes the list";
+}
+
 } // namespace
 
 namespace {
