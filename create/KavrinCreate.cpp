@@ -317,6 +317,7 @@ int CKavrinCreate::RunCreation()
         }
     });
     progress.SetOnAbandon([outcome] { return outcome->Abandon(); });
+    progress.SetAbandonAfter(m_nAbandonAfterMs);
     progress.DoModal(m_hWnd);
     if (!started) {
         control->RequestAbort();
@@ -337,7 +338,7 @@ int CKavrinCreate::RunCreation()
         if (outcome->Abandon()) {
             m_nRunResult = kAbandoned;
         } else {
-            ::WaitForSingleObject(thread.Get(), CKavrinProgress::kAbandonAfterMs);
+            ::WaitForSingleObject(thread.Get(), m_nAbandonAfterMs);
             m_nRunResult = outcome->ended ? outcome->nRunResult.load() : kAbandoned;
         }
     } else {

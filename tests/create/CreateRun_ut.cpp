@@ -426,6 +426,7 @@ TEST(CreateHeld, AnAbortOnlyChecksBetweenFilesCanSeeStillWritesNothing)
     const win::CFileHandle lockC = Lock(folder / L"c.dat");
     const std::wstring later = folder / L"later";
     CKavrinCreate dialog;
+    dialog.SetAbandonAfter(10 * 60 * 1000);  // however busy the machine, the run ends before it is given up
     const HeldRun held = CreateHeldAtTheFolderBox(
         dialog, {folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, later, [](HWND progress, HWND box) {
             ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
