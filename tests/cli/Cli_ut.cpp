@@ -354,6 +354,14 @@ TEST_F(CliCreate, AListThatCannotBeWrittenIsExit2AndLeavesNothing)
     const auto noFolder = RunCli({"create", "-o", "nowhere/x.sfv", "a.txt"}, root.Path());
     EXPECT_EQ(noFolder.exitCode, 2);
     EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
+    // A read-only list is not replaced (the mode bits decide, whoever runs the test).
+    test::WriteFile(root / "kept.sfv", "old");
+    ASSERT_EQ(::chmod((root / "kept.sfv").c_str(), 0444), 0);
+    const auto readOnly = RunCli({"create", "-o", "kept.sfv", "a.txt"}, root.Path());
+    EXPECT_EQ(readOnly.exitCode, 2);
+    EXPECT_EQ(readOnly.err, "kavrin-cli: kept.sfv: cannot write the list\n");
+    EXPECT_EQ(test::ReadFile(root / "kept.sfv"), "old");
+    EXPECT_EQ(NamesIn(root.Path()), (std::set<std::string>{"a.txt", "kept.sfv", "taken.sfv"}));
 }
 
 // In-process: the run interrupted between two files.
