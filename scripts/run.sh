@@ -11,7 +11,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target kavrin
 
 prefix="$root/build/windows/wineprefix-run"
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then

@@ -13,7 +13,8 @@ prefix="$root/build/windows/wineprefix-shots"
 shots="$root/build/shots"
 rm -rf "$shots"
 mkdir -p "$shots" docs
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 display=:$(( ($$ % 400) + 100 ))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
