@@ -57,6 +57,8 @@ private:
     // it has ended; a run that does not end in time is cut off from the window.
     void EndCurrentRun();
     void ShowComments(bool show);
+    // Whether the comments panel is open, whether or not the window is on screen.
+    bool CommentsShown() const;
     int Message(const std::wstring& text, UINT type);
 
     HICON m_hIcon = nullptr;
