@@ -25,6 +25,7 @@ add_library(kavrin_win STATIC
   shell/UpdateThread.cpp
   shell/SubclassWnd.cpp
   shell/DropHook.cpp
+  shell/DropMessageFilter.cpp
   shell/TrayIcon.cpp
 )
 target_link_libraries(kavrin_win PUBLIC kavrin_core ${KAVRIN_WIN_LIBS})
@@ -61,6 +62,7 @@ add_executable(kavrin_tests
   tests/shell/UpdateThread_ut.cpp
   tests/shell/SubclassWnd_ut.cpp
   tests/shell/TrayIcon_ut.cpp
+  tests/shell/DropMessageFilter_ut.cpp
   tests/app/Startup_ut.cpp
   tests/app/KavrinDlg_ut.cpp
   tests/app/DragListCtrl_ut.cpp
