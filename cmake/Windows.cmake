@@ -6,6 +6,7 @@ add_library(kavrin_win STATIC
   win/WideString.cpp
   win/WindowPlacement.cpp
   win/WorkerThread.cpp
+  win/SwallowedException.cpp
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
@@ -70,6 +71,9 @@ add_executable(kavrin_tests
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp
   tests/win/FilePath_ut.cpp
+  tests/win/WorkerThread_ut.cpp
+  tests/win/SwallowedException_ut.cpp
+  tests/NoSwallowedExceptions.cpp
   tests/res/Resources_ut.cpp
   tests/create/KavrinProgress_ut.cpp
   tests/create/DropFileListCtrl_ut.cpp

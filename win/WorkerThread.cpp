@@ -1,5 +1,7 @@
 #include "win/WorkerThread.h"
 
+#include "win/SwallowedException.h"
+
 namespace win {
 
 CWorkerThread::~CWorkerThread()
@@ -37,6 +39,7 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* param)
         code = thread->ExitInstance();
     } catch (...) {
         // Nothing may unwind out of a thread's start routine.
+        RecordSwallowedException(L"a worker thread");
         code = -1;
     }
     delete thread;
