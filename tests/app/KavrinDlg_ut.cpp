@@ -1007,6 +1007,29 @@ TEST_F(MainWindowTest, NamesInCyrillicGreekCjkAndAnEmojiRoundTripFromCreateToVer
     EXPECT_EQ(s.totalLabel, L"Total progress (4 of 4 files)");
 }
 
+TEST_F(MainWindowTest, AFileWhoseChecksumIsFfffffffIsCreatedAndVerifiedIntact)
+{
+    // Four 0xFF bytes have the CRC-32 ffffffff, the value that also stands for a file that could
+    // not be opened.
+    test::WriteFileBytes(folder / L"ff.bin", std::string(4, '\xFF'));
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    CKavrinCreate creator;
+    const std::wstring sfv = folder / L"set.sfv";
+    const auto created = test::CreateSfv(creator, {folder / L"ff.bin", folder / L"a.txt"}, sfv.c_str());
+    ASSERT_EQ(created.boxes.size(), 1u);
+    EXPECT_EQ(created.boxes[0].text, L"The SFV file was created successfully.") << "no failure counted";
+    EXPECT_EQ(created.result, IDOK);
+    const std::string written = test::ReadFileBytes(sfv);
+    EXPECT_NE(written.find("\r\nff.bin ffffffff\r\n"), std::string::npos) << written;
+
+    Snapshot s = LoadAndVerify(sfv);
+    ASSERT_EQ(s.names, (std::vector<std::wstring>{L"a.txt", L"ff.bin"}));
+    EXPECT_EQ(s.rows[L"ff.bin"].image, ImageOk);
+    EXPECT_EQ(s.rows[L"ff.bin"].checksum, L"ffffffff");
+    EXPECT_EQ(s.rows[L"a.txt"].image, ImageOk);
+    EXPECT_EQ(s.totalLabel, L"Total progress (2 of 2 files)");
+}
+
 TEST_F(MainWindowTest, CancelledCreateBringsTheWindowBack)
 {
     bool createSeen = false;
