@@ -14,7 +14,8 @@ add_library(kavrin_win STATIC
   engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
-  engine/FolderWalk.cpp
+  engine/Win32FileAccess.cpp
+  engine/FolderWalkWin32.cpp
   engine/CreateThread.cpp
   create/KavrinProgress.cpp
   create/DropFileListCtrl.cpp
@@ -42,6 +43,15 @@ set_source_files_properties(${KAVRIN_RC} PROPERTIES
 add_executable(kavrin WIN32 app/Main.cpp ${KAVRIN_RC})
 target_link_libraries(kavrin PRIVATE kavrin_win)
 target_link_options(kavrin PRIVATE -static -municode)
+
+# kavrin-cli.exe, the command-line twin, a console program.
+add_library(kavrin_cli_lib STATIC
+  cli/Cli.cpp cli/Verify.cpp cli/Create.cpp cli/ParallelHash.cpp cli/ProgressLine.cpp cli/JsonText.cpp
+  cli/UntrustedName.cpp cli/NameResolverWin32.cpp cli/ListPathFormWin32.cpp cli/PlatformWin32.cpp)
+target_link_libraries(kavrin_cli_lib PUBLIC kavrin_win)
+add_executable(kavrin-cli cli/Main.cpp)
+target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)
+target_link_options(kavrin-cli PRIVATE -static -municode)
 
 # Tests: GoogleTest from Debian's sources, built for the target.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -85,6 +95,7 @@ add_executable(kavrin_tests
   tests/create/KavrinCreate_ut.cpp
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
+  tests/cli/CliConsole_ut.cpp
   tests/TestSupport.cpp
   tests/LocalHttpServer.cpp
   tests/res/TestResources.rc
@@ -95,7 +106,7 @@ target_link_libraries(kavrin_tests PRIVATE kavrin_win gtest gtest_main ws2_32)
 target_link_options(kavrin_tests PRIVATE -static)
 # GCC 12 reports std::string concatenations in the tests as overlapping copies (a known false positive).
 target_compile_options(kavrin_tests PRIVATE -Wno-restrict)
-add_dependencies(kavrin_tests kavrin)
+add_dependencies(kavrin_tests kavrin kavrin-cli)
 target_compile_definitions(kavrin_tests PRIVATE
   KAVRIN_EXE_NAME_W=L"kavrin.exe")
 # The program's pause events are named and so shared by every process in the prefix: tests that
@@ -107,6 +118,12 @@ gtest_discover_tests(kavrin_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 # A small tool that clicks a window's button from outside; it stages the documentation's screenshots.
 add_executable(post-command tests/tools/PostCommand.cpp)
 target_link_options(post-command PRIVATE -static -municode)
+
+# Tells from outside whether a started kavrin.exe asks the association question or shows its main
+# window; used by the package and desktop tests.
+add_executable(window-probe tests/tools/WindowProbe.cpp)
+target_include_directories(window-probe PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(window-probe PRIVATE -static -municode)
 
 # End-to-end benchmarks under Wine (bench/end-to-end.sh): the verification run and the creation run
 # driven in-process, and the platform's cost of a cross-thread control update and of a pause-event
