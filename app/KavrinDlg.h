@@ -70,6 +70,8 @@ private:
     // sent messages) and cuts it off from the window.
     void EndCurrentRun(DWORD waitMs);
     void ShowComments(bool show);
+    // Whether the comments panel is open, whether or not the window is on screen.
+    bool CommentsShown() const;
     int Message(const std::wstring& text, UINT type);
 
     HICON m_hIcon = nullptr;

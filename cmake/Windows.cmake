@@ -6,6 +6,7 @@ add_library(kavrin_win STATIC
   win/WideString.cpp
   win/WindowPlacement.cpp
   win/WorkerThread.cpp
+  win/SwallowedException.cpp
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
@@ -27,6 +28,7 @@ add_library(kavrin_win STATIC
   shell/UpdateThread.cpp
   shell/SubclassWnd.cpp
   shell/DropHook.cpp
+  shell/DropMessageFilter.cpp
   shell/TrayIcon.cpp
 )
 target_link_libraries(kavrin_win PUBLIC kavrin_core ${KAVRIN_WIN_LIBS})
@@ -74,6 +76,7 @@ add_executable(kavrin_tests
   tests/shell/UpdateThread_ut.cpp
   tests/shell/SubclassWnd_ut.cpp
   tests/shell/TrayIcon_ut.cpp
+  tests/shell/DropMessageFilter_ut.cpp
   tests/app/Startup_ut.cpp
   tests/app/KavrinDlg_ut.cpp
   tests/app/SfvCorpus_ut.cpp
@@ -82,6 +85,9 @@ add_executable(kavrin_tests
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp
   tests/win/FilePath_ut.cpp
+  tests/win/WorkerThread_ut.cpp
+  tests/win/SwallowedException_ut.cpp
+  tests/NoSwallowedExceptions.cpp
   tests/res/Resources_ut.cpp
   tests/create/KavrinProgress_ut.cpp
   tests/create/DropFileListCtrl_ut.cpp

@@ -1,6 +1,7 @@
 // The "Create SFV file" dialog: collect files and folders, name the SFV file, run the creation.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     // The drop list's callback: every accepted dropped path goes to AddPathToList.
     static int OnDroppedPath(CDropFileListCtrl& list, std::wstring& path, int& kind);
 
+    // The folder browser of Add folder... (the system's SHBrowseForFolderW unless replaced);
+    // returns the one before. Tests answer it without the system's dialog.
+    using PFN_BROWSE_FOR_FOLDER = PIDLIST_ABSOLUTE(WINAPI*)(LPBROWSEINFOW info);
+    static PFN_BROWSE_FOR_FOLDER SetFolderBrowser(PFN_BROWSE_FOR_FOLDER browser);
+
     // Where runs take the date of their header line; the local date when none is set.
     void SetDateSource(std::function<SYSTEMTIME()> source) { m_fnToday = std::move(source); }
     // The date a run started now writes.
@@ -50,6 +56,8 @@ private:
     void OnFilesDropped();
     void OnCreateButton();
     void OnListKeyDown(const NMLVKEYDOWN& key);
+    // The folder part of the SFV path typed so far; empty when the text names no folder.
+    std::wstring TypedFolder() const;
 
     CDropFileListCtrl m_list;
     HWND m_editPath = nullptr;

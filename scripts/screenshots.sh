@@ -13,7 +13,8 @@ prefix="$root/build/windows/wineprefix-shots"
 shots="$root/build/shots"
 rm -rf "$shots"
 mkdir -p "$shots" docs
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 display=:$(( ($$ % 400) + 100 ))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -21,7 +22,7 @@ export DISPLAY="$display"
 sleep 1
 scripts/wine-prefix.sh "$prefix" desktop
 export KAVRIN_SHOTS="$(winepath -w "$shots")"
-wine reg add 'HKCR\.sfv' /ve /d Kavrin.SFV /f >/dev/null 2>&1 </dev/null
+wine reg add 'HKCU\Software\Classes\.sfv' /ve /d Kavrin.SFV /f >/dev/null 2>&1 </dev/null
 
 # The main window over a generated set; a 3 GiB sparse part keeps the run busy for the picture.
 set_dir="$shots/Holiday Photos"

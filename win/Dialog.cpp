@@ -1,5 +1,7 @@
 #include "win/Dialog.h"
 
+#include "win/SwallowedException.h"
+
 namespace win {
 
 namespace {
@@ -74,6 +76,7 @@ LRESULT CALLBACK CDialog::MessageFilterProc(int code, WPARAM wParam, LPARAM lPar
                 if (dialog->PreTranslateMessage(*msg))
                     return 1;
             } catch (...) {
+                RecordSwallowedException(L"a dialog's keyboard pre-translation");
             }
         }
     }
@@ -97,6 +100,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         handled = dialog->HandleMessage(message, wParam, lParam);
     } catch (...) {
         // No C++ exception may unwind through the system's dialog manager.
+        RecordSwallowedException(L"a dialog's procedure");
         handled = FALSE;
     }
     if (message == WM_NCDESTROY) {

@@ -1,5 +1,7 @@
 #include "win/WorkerThread.h"
 
+#include "win/SwallowedException.h"
+
 namespace win {
 
 CWorkerThread::~CWorkerThread()
@@ -37,12 +39,14 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* param)
     try {
         thread->InitInstance();
     } catch (...) {
+        RecordSwallowedException(L"a worker thread's start routine");
         threw = true;
     }
     int code = -1;
     try {
         code = thread->ExitInstance();
     } catch (...) {
+        RecordSwallowedException(L"a worker thread's end routine");
         threw = true;
     }
     delete thread;

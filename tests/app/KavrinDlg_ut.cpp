@@ -869,6 +869,79 @@ BOOL WINAPI RecordTrayCall(DWORD message, PNOTIFYICONDATAW data)
     return TRUE;
 }
 
+TEST_F(MainWindowTest, ListsLoadedWhileInTheNotificationAreaOpenAndCloseTheCommentsAsOnScreen)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"with.sfv", "; packed by hand\r\na.bin " + Checksum("a") + "\r\n");
+    test::WriteFileBytes(folder / L"without.sfv", "a.bin " + Checksum("a") + "\r\n");
+    const PFN_SHELL_NOTIFY_ICON previous = CTrayIcon::SetShellNotifyFunction(RecordTrayCall);
+    CKavrinDlg dialog;
+    Snapshot withComments, withoutComments;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"with.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, IDC_COMMENTS_TOGGLE);  // the panel open on screen
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        dialog.LoadSfv(folder / L"with.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
+        withComments = Read(hwnd);
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        dialog.LoadSfv(folder / L"without.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
+        withoutComments = Read(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    CTrayIcon::SetShellNotifyFunction(previous);
+    // Still open, with the new list's comments and its toggle to close it.
+    EXPECT_EQ(withComments.width, 707);
+    EXPECT_TRUE(withComments.commentsVisible);
+    EXPECT_TRUE(withComments.toggleVisible);
+    EXPECT_EQ(withComments.toggle, L"Comments <<");
+    EXPECT_NE(withComments.comments.find(L"packed by hand"), std::wstring::npos);
+    // No comments: closed, not left open and empty with no toggle.
+    EXPECT_EQ(withoutComments.width, 396);
+    EXPECT_FALSE(withoutComments.commentsVisible);
+    EXPECT_FALSE(withoutComments.toggleVisible);
+    EXPECT_EQ(withoutComments.toggle, L"Comments >>");
+}
+
+// What a plain dialog of the main window's template answers to the dialog manager's query for
+// its default button.
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+LRESULT PlainDefaultButtonAnswer()
+{
+    const HWND plain = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_KAVRIN_DIALOG), nullptr,
+                                            PlainDialogProc, 0);
+    const LRESULT answer = ::SendMessageW(plain, DM_GETDEFID, 0, 0);
+    ::DestroyWindow(plain);
+    return answer;
+}
+
+TEST_F(MainWindowTest, TheDefaultButtonQueryGetsTheDialogsAnswerNotTheIcons)
+{
+    // DM_GETDEFID is WM_USER, the icon's callback message; only what carries the icon's id is
+    // the icon's.
+    const LRESULT expected = PlainDefaultButtonAnswer();
+    CKavrinDlg dialog;
+    LRESULT answer = 0;
+    bool visible = false;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        answer = ::SendMessageW(hwnd, DM_GETDEFID, 0, 0);
+        visible = ::IsWindowVisible(hwnd) != FALSE;
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_NE(answer, 1);
+    EXPECT_EQ(HIWORD(answer), DC_HASDEFID);
+    EXPECT_EQ(answer, expected);
+    EXPECT_TRUE(visible);
+}
+
 TEST_F(MainWindowTest, MinimiseGoesToTheNotificationAreaAndTheIconRestores)
 {
     test::WriteFileBytes(folder / L"a.bin", "a");
@@ -880,22 +953,30 @@ TEST_F(MainWindowTest, MinimiseGoesToTheNotificationAreaAndTheIconRestores)
     CKavrinDlg dialog;
     bool hiddenWhileMinimised = true, visibleAfterRestore = false;
     int restoredWidth = 0;
+    Snapshot restored;
     test::RunDialog(dialog, [&](HWND hwnd) {
         Command(hwnd, IDC_COMMENTS_TOGGLE);  // hidden button, but the width change is what counts
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         hiddenWhileMinimised = ::IsWindowVisible(hwnd) != FALSE;
-        dialog.LoadSfv(folder / L"list.sfv");  // a run that ends while the window is in the tray
+        // A list without comments, loaded while the window is in the tray (its run ends there).
+        dialog.LoadSfv(folder / L"list.sfv");
         ::SetEvent(pauseEvent.Get());
         EXPECT_TRUE(WaitForRunEnd(dialog));
         ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
         visibleAfterRestore = ::IsWindowVisible(hwnd) && !::IsIconic(hwnd);
-        restoredWidth = Read(hwnd).width;
+        restored = Read(hwnd);
+        restoredWidth = restored.width;
         Command(hwnd, IDCANCEL);
     });
     CTrayIcon::SetShellNotifyFunction(previous);
     EXPECT_FALSE(hiddenWhileMinimised);
     EXPECT_TRUE(visibleAfterRestore);
-    EXPECT_EQ(restoredWidth, 707) << "restored at its previous width";
+    // The list loaded meanwhile has no comments: the panel closed, as it does on screen, rather
+    // than staying open, empty, with its toggle hidden.
+    EXPECT_EQ(restoredWidth, 396);
+    EXPECT_FALSE(restored.commentsVisible);
+    EXPECT_FALSE(restored.toggleVisible);
+    EXPECT_EQ(restored.toggle, L"Comments >>");
     ASSERT_GE(g_trayCalls.size(), 3u);
     EXPECT_EQ(g_trayCalls.front().message, static_cast<DWORD>(NIM_ADD));
     EXPECT_STREQ(g_trayCalls.front().data.szTip, L"Kavrin");
@@ -999,6 +1080,29 @@ TEST_F(MainWindowTest, NamesInCyrillicGreekCjkAndAnEmojiRoundTripFromCreateToVer
         EXPECT_EQ(s.rows[listed].size, L"69 kB");
     }
     EXPECT_EQ(s.totalLabel, L"Total progress (4 of 4 files)");
+}
+
+TEST_F(MainWindowTest, AFileWhoseChecksumIsFfffffffIsCreatedAndVerifiedIntact)
+{
+    // Four 0xFF bytes have the CRC-32 ffffffff, the value that also stands for a file that could
+    // not be opened.
+    test::WriteFileBytes(folder / L"ff.bin", std::string(4, '\xFF'));
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    CKavrinCreate creator;
+    const std::wstring sfv = folder / L"set.sfv";
+    const auto created = test::CreateSfv(creator, {folder / L"ff.bin", folder / L"a.txt"}, sfv.c_str());
+    ASSERT_EQ(created.boxes.size(), 1u);
+    EXPECT_EQ(created.boxes[0].text, L"The SFV file was created successfully.") << "no failure counted";
+    EXPECT_EQ(created.result, IDOK);
+    const std::string written = test::ReadFileBytes(sfv);
+    EXPECT_NE(written.find("\r\nff.bin ffffffff\r\n"), std::string::npos) << written;
+
+    Snapshot s = LoadAndVerify(sfv);
+    ASSERT_EQ(s.names, (std::vector<std::wstring>{L"a.txt", L"ff.bin"}));
+    EXPECT_EQ(s.rows[L"ff.bin"].image, ImageOk);
+    EXPECT_EQ(s.rows[L"ff.bin"].checksum, L"ffffffff");
+    EXPECT_EQ(s.rows[L"a.txt"].image, ImageOk);
+    EXPECT_EQ(s.totalLabel, L"Total progress (2 of 2 files)");
 }
 
 TEST_F(MainWindowTest, CancelledCreateBringsTheWindowBack)

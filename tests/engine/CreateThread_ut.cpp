@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "win/Handle.h"
+#include "win/SwallowedException.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ TEST(CreateThread, ARunCutShortByAnExceptionEndsUnfinishedAndWritesNothing)
     EXPECT_TRUE(outcome->ended);
     EXPECT_EQ(outcome->nRunResult, CCreateOutcome::kNotFinished) << "not a success";
     EXPECT_EQ(::GetFileAttributesW((folder / L"list.sfv").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(win::SwallowedExceptionCount(), 1) << "the exception is recorded";
+    win::ForgetSwallowedExceptions();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "win/SwallowedException.h"
 #include "win/WorkerThread.h"
 
 namespace win {
@@ -93,6 +94,8 @@ TEST(WorkerThread, TheEndRoutineRunsEvenWhenTheStartRoutineThrows)
     DWORD code = 0;
     ::GetExitCodeThread(handle.Get(), &code);
     EXPECT_EQ(code, static_cast<DWORD>(-1));
+    EXPECT_EQ(SwallowedExceptionCount(), 1) << "the exception is recorded";
+    ForgetSwallowedExceptions();
 }
 
 } // namespace
