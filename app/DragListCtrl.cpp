@@ -5,12 +5,15 @@
 
 #include "app/CommandLineScan.h"
 #include "app/KavrinDlg.h"
+#include "shell/DropMessageFilter.h"
 #include "win/DroppedFiles.h"
 
 void CDragListCtrl::Attach(HWND list)
 {
     win::CListView::Attach(list);
     m_dropHook.AttachTo(list);
+    // Drops from the shell reach a copy that runs elevated too.
+    kavrin::AllowDropMessages(list);
 }
 
 void CDragListCtrl::OnDropFiles(HDROP drop)

@@ -144,6 +144,13 @@ int CKavrinDlg::Message(const std::wstring& text, UINT type)
     return ::MessageBoxW(m_hWnd, text.c_str(), L"Kavrin", type);
 }
 
+bool CKavrinDlg::CommentsShown() const
+{
+    // The box's own style: IsWindowVisible is false for every control while the window is hidden
+    // (in the notification area, or behind the Create dialog).
+    return (::GetWindowLongW(GetItem(IDC_COMMENTS), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 void CKavrinDlg::ShowComments(bool show)
 {
     ::ShowWindow(GetItem(IDC_COMMENTS), show ? SW_SHOW : SW_HIDE);
@@ -164,7 +171,7 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
 
     kavrin::CSfvFileReader reader;
     if (!reader.Open(path)) {
-        if (::IsWindowVisible(GetItem(IDC_COMMENTS)))
+        if (CommentsShown())
             ShowComments(false);
         Message(win::Format(L"Failed to open file %ls", path.c_str()), MB_OK | MB_ICONERROR);
         return;
@@ -202,7 +209,7 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
     if (!m_strComments.empty()) {
         ::ShowWindow(GetItem(IDC_COMMENTS_TOGGLE), SW_SHOW);
         ::SetWindowTextW(GetItem(IDC_COMMENTS), m_strComments.c_str());
-    } else if (::IsWindowVisible(GetItem(IDC_COMMENTS))) {
+    } else if (CommentsShown()) {
         // A panel left open would show nothing of this file and could not be closed.
         ShowComments(false);
     }
@@ -243,6 +250,8 @@ void CKavrinDlg::StartCheckRun()
     ++m_nRunSerial;
     m_pRunLink = std::make_shared<kavrin::CHostLink<ICheckHost>>(static_cast<ICheckHost*>(this));
     m_pRunControl = std::make_shared<kavrin::CRunControl>(m_hPauseEvent);
+    if (m_fnOnRunWait)
+        m_pRunControl->SetOnWait(m_fnOnRunWait);
     auto* run = new CCheckThread(m_pRunLink, m_pRunControl, std::move(rows), m_strSfvFolder);
     if (!run->CreateThread()) {
         delete run;
@@ -379,7 +388,7 @@ void CKavrinDlg::OnOK()
 
 void CKavrinDlg::OnToggleComments()
 {
-    ShowComments(!::IsWindowVisible(GetItem(IDC_COMMENTS)));
+    ShowComments(!CommentsShown());
 }
 
 void CKavrinDlg::OnCheckSfv()
@@ -491,6 +500,9 @@ bool CKavrinDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = 0;
         return true;
     case WM_USER:
+        // Also the dialog manager's DM_GETDEFID: only what carries the icon's id is the icon's.
+        if (wParam != IDR_MAINMENU)
+            return false;
         OnTrayNotify(lParam);
         result = 1;
         return true;

@@ -13,7 +13,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target kavrin_verify_bench kavrin_create_bench kavrin_wine_costs >/dev/null
 prefix=build/windows/wineprefix-bench
 scripts/wine-prefix.sh "$prefix" null
-export WINEARCH=win32 WINEPREFIX="$(cd "$prefix" && pwd)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$(cd "$prefix" && pwd)" WINEDEBUG=-all
+. scripts/wine-env.sh
 unset DISPLAY WAYLAND_DISPLAY || true
 # The server first, with its output away from ours (as scripts/wine-ctest.sh does).
 wineserver -p </dev/null >/dev/null 2>&1

@@ -14,6 +14,9 @@ target_link_libraries(kavrin_core_tests PRIVATE kavrin_core GTest::gtest GTest::
 target_include_directories(kavrin_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 gtest_discover_tests(kavrin_core_tests DISCOVERY_MODE PRE_TEST)
 
+# The environment every script gives Wine (scripts/wine-env.sh).
+add_test(NAME Scripts.WineEnvironment COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/wine-env_ut.sh ${CMAKE_SOURCE_DIR})
+
 # Kernel throughput (bench/kernels.sh); zlib's crc32() joins as the reference when present.
 find_package(benchmark QUIET)
 find_package(ZLIB QUIET)

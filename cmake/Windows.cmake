@@ -7,6 +7,7 @@ add_library(kavrin_win STATIC
   win/WindowPlacement.cpp
   win/Dpi.cpp
   win/WorkerThread.cpp
+  win/SwallowedException.cpp
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
@@ -28,6 +29,7 @@ add_library(kavrin_win STATIC
   shell/UpdateThread.cpp
   shell/SubclassWnd.cpp
   shell/DropHook.cpp
+  shell/DropMessageFilter.cpp
   shell/TrayIcon.cpp
 )
 target_link_libraries(kavrin_win PUBLIC kavrin_core ${KAVRIN_WIN_LIBS})
@@ -71,10 +73,12 @@ add_executable(kavrin_tests
   tests/engine/FileCrc_ut.cpp
   tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
+  tests/engine/CreateThread_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp
   tests/shell/SubclassWnd_ut.cpp
   tests/shell/TrayIcon_ut.cpp
+  tests/shell/DropMessageFilter_ut.cpp
   tests/app/Startup_ut.cpp
   tests/app/KavrinDlg_ut.cpp
   tests/app/SfvCorpus_ut.cpp
@@ -84,6 +88,9 @@ add_executable(kavrin_tests
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp
   tests/win/FilePath_ut.cpp
+  tests/win/WorkerThread_ut.cpp
+  tests/win/SwallowedException_ut.cpp
+  tests/NoSwallowedExceptions.cpp
   tests/res/Resources_ut.cpp
   tests/create/KavrinProgress_ut.cpp
   tests/create/DropFileListCtrl_ut.cpp

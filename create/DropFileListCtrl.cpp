@@ -8,6 +8,7 @@
 
 #include "engine/PathText.h"
 #include "res/resource.h"
+#include "shell/DropMessageFilter.h"
 #include "win/Com.h"
 #include "win/DroppedFiles.h"
 #include "win/FilePath.h"
@@ -41,6 +42,8 @@ bool CDropFileListCtrl::SubclassWindow(HWND list)
         return false;
     Attach(list);
     ::DragAcceptFiles(list, TRUE);
+    // Drops from the shell reach a copy that runs elevated too.
+    kavrin::AllowDropMessages(list);
     return true;
 }
 

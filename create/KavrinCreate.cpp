@@ -29,6 +29,8 @@ constexpr DWORD kSelectionBuffer = 1u << 18;
 // The Name column's width at 96 DPI; the Path column takes the rest of the list.
 constexpr int kNameColumnWidth = 200;
 
+CKavrinCreate::PFN_BROWSE_FOR_FOLDER g_pfnBrowseForFolder = &::SHBrowseForFolderW;
+
 void SetText(HWND hwnd, const std::wstring& text)
 {
     ::SetWindowTextW(hwnd, text.c_str());
@@ -261,10 +263,44 @@ void CKavrinCreate::OnAddFile()
         AddPathToList(m_list, kavrin::JoinPath(first, next));
 }
 
+CKavrinCreate::PFN_BROWSE_FOR_FOLDER CKavrinCreate::SetFolderBrowser(PFN_BROWSE_FOR_FOLDER browser)
+{
+    const PFN_BROWSE_FOR_FOLDER previous = g_pfnBrowseForFolder;
+    g_pfnBrowseForFolder = browser;
+    return previous;
+}
+
+std::wstring CKavrinCreate::TypedFolder() const
+{
+    const std::wstring typed = win::GetWindowTextString(m_editPath);
+    if (typed.find(L'\\') == std::wstring::npos)
+        return {};
+    std::wstring name, folder;
+    m_pArgs->SplitLongPath(typed, name, folder);
+    return folder;
+}
+
+namespace {
+
+int CALLBACK StartInFolder(HWND browser, UINT message, LPARAM, LPARAM folder)
+{
+    if (message == BFFM_INITIALIZED && folder)
+        ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, folder);
+    return 0;
+}
+
+} // namespace
+
 void CKavrinCreate::OnAddFolder()
 {
+    // Owned by this dialog, which it keeps disabled while it is open; it opens on the folder of
+    // the SFV path typed so far.
+    const std::wstring start = TypedFolder();
     BROWSEINFOW info{};
-    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&info);
+    info.hwndOwner = m_hWnd;
+    info.lpfn = StartInFolder;
+    info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE item = g_pfnBrowseForFolder(&info);
     if (!item)
         return;
     // SHGetPathFromIDListW writes at most MAX_PATH characters; this name has no limit, and there
@@ -285,9 +321,12 @@ void CKavrinCreate::OnBrowse()
         m_pArgs->SplitLongPath(current, name, folder);
         name.copy(buffer.data(), buffer.size() - 1);
     }
+    const std::wstring start = TypedFolder();
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;
+    // The folder of the path typed so far, if it names one.
+    ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
     ofn.lpstrFilter = L"Simple File Verificator (*.sfv)\0*.sfv\0All Files (*.*)\0*.*\0";
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
@@ -352,6 +391,7 @@ int CKavrinCreate::RunCreation()
         }
     });
     progress.SetOnAbandon([outcome] { return outcome->Abandon(); });
+    progress.SetAbandonAfter(m_nAbandonAfterMs);
     progress.DoModal(m_hWnd);
     if (!started) {
         control->RequestAbort();
@@ -364,6 +404,17 @@ int CKavrinCreate::RunCreation()
     if (progress.Abandoned() || (!started && ::WaitForSingleObject(thread.Get(), 0) != WAIT_OBJECT_0)) {
         outcome->Abandon();
         m_nRunResult = kAbandoned;
+    } else if (started && !outcome->ended) {
+        // The dialog's loop ended some other way (a WM_QUIT) while the run goes on: it is stopped
+        // and given up, so it never puts a list in place afterwards. One that has already begun
+        // to put it there ends soon.
+        control->RequestAbort();
+        if (outcome->Abandon()) {
+            m_nRunResult = kAbandoned;
+        } else {
+            ::WaitForSingleObject(thread.Get(), m_nAbandonAfterMs);
+            m_nRunResult = outcome->ended ? outcome->nRunResult.load() : kAbandoned;
+        }
     } else {
         m_nRunResult = outcome->nRunResult;
     }

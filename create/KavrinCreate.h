@@ -1,12 +1,14 @@
 // The "Create SFV file" dialog: collect files and folders, name the SFV file, run the creation.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <string>
 
 #include "app/AppArgs.h"
 #include "create/DropFileListCtrl.h"
+#include "create/KavrinProgress.h"
 #include "win/Dialog.h"
 #include "win/Handle.h"
 
@@ -29,10 +31,17 @@ public:
     // The drop list's callback: every accepted dropped path goes to AddPathToList.
     static int OnDroppedPath(CDropFileListCtrl& list, std::wstring& path, int& kind);
 
+    // The folder browser of Add folder... (the system's SHBrowseForFolderW unless replaced);
+    // returns the one before. Tests answer it without the system's dialog.
+    using PFN_BROWSE_FOR_FOLDER = PIDLIST_ABSOLUTE(WINAPI*)(LPBROWSEINFOW info);
+    static PFN_BROWSE_FOR_FOLDER SetFolderBrowser(PFN_BROWSE_FOR_FOLDER browser);
+
     // Where runs take the date of their header line; the local date when none is set.
     void SetDateSource(std::function<SYSTEMTIME()> source) { m_fnToday = std::move(source); }
     // The date a run started now writes.
     SYSTEMTIME Today() const;
+    // How long an aborted run's progress dialog waits before giving the run up (tests).
+    void SetAbandonAfter(UINT ms) { m_nAbandonAfterMs = ms; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -50,6 +59,8 @@ private:
     void OnFilesDropped();
     void OnCreateButton();
     void OnListKeyDown(const NMLVKEYDOWN& key);
+    // The folder part of the SFV path typed so far; empty when the text names no folder.
+    std::wstring TypedFolder() const;
 
     CDropFileListCtrl m_list;
     HWND m_editPath = nullptr;
@@ -59,4 +70,5 @@ private:
     // Owned by the list control, which destroys it with its window.
     HIMAGELIST m_imageList = nullptr;
     std::function<SYSTEMTIME()> m_fnToday;
+    UINT m_nAbandonAfterMs = CKavrinProgress::kAbandonAfterMs;
 };

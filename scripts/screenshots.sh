@@ -19,7 +19,8 @@ prefix="$root/build/windows/wineprefix-shots$suffix"
 shots="$root/build/shots$suffix"
 rm -rf "$shots"
 mkdir -p "$shots" docs
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 display=:$(( ($$ % 400) + 100 ))
 Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -33,7 +34,7 @@ wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\F
 # The desktop and the fonts take the DPI when Wine starts again.
 wineserver -k >/dev/null 2>&1 </dev/null || true
 export KAVRIN_SHOTS="$(winepath -w "$shots")"
-wine reg add 'HKCR\.sfv' /ve /d Kavrin.SFV /f >/dev/null 2>&1 </dev/null
+wine reg add 'HKCU\Software\Classes\.sfv' /ve /d Kavrin.SFV /f >/dev/null 2>&1 </dev/null
 
 # The main window over a generated set; a 3 GiB sparse part keeps the run busy for the picture.
 set_dir="$shots/Holiday Photos"

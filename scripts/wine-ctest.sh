@@ -2,14 +2,15 @@
 # Runs the Windows tree's tests under Wine. The wine server is started first, with its output
 # away from CTest: otherwise CTest waits for Wine's helper processes that hold its pipes.
 set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift
-export WINEARCH=win32 WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 unset DISPLAY WAYLAND_DISPLAY || true
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 wine wineboot </dev/null >/dev/null 2>&1
 # The registry values every test run starts from.
-root=$(cd "$(dirname "$0")/.." && pwd)
 wine regedit /S "$(winepath -w "$root/tests/wineprefix.reg")" </dev/null >/dev/null 2>&1
 # A drive of its own (K:) lets tests put files in the root of a drive.
 mkdir -p "$WINEPREFIX/drive_k"

@@ -9,7 +9,8 @@ prefix=$1
 mode=${2:-null}
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$(dirname "$0")/wine-env.sh"
 [ -f "$prefix/.kavrin-ready" ] && exit 0
 echo "Creating the Wine prefix $prefix (once)..."
 if [ "$mode" = null ]; then

@@ -1,5 +1,7 @@
 #include "shell/DropHook.h"
 
+#include "win/SwallowedException.h"
+
 LRESULT CDropHook::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY && m_onDestroy)
@@ -10,6 +12,7 @@ LRESULT CDropHook::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_onDrop(reinterpret_cast<HDROP>(wParam));
     } catch (...) {
         // No C++ exception may unwind through a window procedure.
+        win::RecordSwallowedException(L"a drop handler");
     }
     return 0;
 }

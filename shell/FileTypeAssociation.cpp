@@ -20,7 +20,8 @@ constexpr DWORD kValueBytes = 520;
 void SetDefaultValue(const std::wstring& keyName, const std::wstring& value)
 {
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+    const std::wstring path = std::wstring(kUserClasses) + L"\\" + keyName;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                           nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     win::CRegKey owned(key);
@@ -37,23 +38,46 @@ bool UserAgrees(const CFileTypeNames& names)
 
 } // namespace
 
-bool IsOwnFileType(const CFileTypeNames& names)
+namespace {
+
+enum class CLookup { Missing, Ours, NotOurs };
+
+// What the extension's default value under root\keyPrefix says; Missing when there is no such
+// key or value.
+CLookup LookUp(HKEY root, const std::wstring& keyPrefix, const CFileTypeNames& names)
 {
     // Opened for reading only: looking must not leave an empty key behind.
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, names.extension, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
+    const std::wstring path = keyPrefix + names.extension;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return CLookup::Missing;
     win::CRegKey owned(key);
     wchar_t value[kValueBytes / sizeof(wchar_t)];
     DWORD bytes = kValueBytes;
-    if (::RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes) != ERROR_SUCCESS
-        || bytes > kValueBytes)
-        return false;
+    const LSTATUS status =
+        ::RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return CLookup::Missing;
+    if (status != ERROR_SUCCESS || bytes > kValueBytes)
+        return CLookup::NotOurs;
     std::wstring_view text(value, bytes / sizeof(wchar_t));
     const auto end = text.find(L'\0');
     if (end != std::wstring_view::npos)
         text = text.substr(0, end);
-    return text == names.typeName;
+    return text == names.typeName ? CLookup::Ours : CLookup::NotOurs;
+}
+
+} // namespace
+
+bool IsOwnFileType(const CFileTypeNames& names)
+{
+    // The user's own classes first, then the merged view (the machine's classes): Windows
+    // merges the two with the user's first, Wine shows only the machine's under
+    // HKEY_CLASSES_ROOT.
+    const CLookup user = LookUp(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"\\", names);
+    if (user != CLookup::Missing)
+        return user == CLookup::Ours;
+    return LookUp(HKEY_CLASSES_ROOT, L"", names) == CLookup::Ours;
 }
 
 void AssociateFileType(const CFileTypeNames& names)

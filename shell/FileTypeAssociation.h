@@ -1,7 +1,12 @@
-// Making this program the shell's handler of a file extension, under HKEY_CLASSES_ROOT.
+// Making this program the shell's handler of a file extension, for the user who runs it: the
+// keys go under HKEY_CURRENT_USER\Software\Classes, where a standard account may write (a new key
+// under HKEY_CLASSES_ROOT would go to the machine's classes and be refused).
 #pragma once
 
 namespace kavrin {
+
+// The user's own classes, under HKEY_CURRENT_USER.
+inline constexpr const wchar_t* kUserClasses = L"Software\\Classes";
 
 // The names an association writes: the extension's key names the file type, whose key holds
 // the display name, the icon and the open command.
@@ -14,7 +19,8 @@ struct CFileTypeNames {
 // The program's file type for SFV files.
 inline constexpr CFileTypeNames kSfvFileType{L".sfv", L"Kavrin.SFV", L"SFV File"};
 
-// True when the extension's default value is exactly the file type's name.
+// True when the extension's default value is exactly the file type's name: the user's own
+// classes decide where they hold the extension's value, else HKEY_CLASSES_ROOT.
 bool IsOwnFileType(const CFileTypeNames& names);
 
 // Points the extension at the file type and the file type at the running executable. Asks the

@@ -1,5 +1,7 @@
 #include "shell/SubclassWnd.h"
 
+#include "win/SwallowedException.h"
+
 CSubclassWnd::~CSubclassWnd()
 {
     AttachTo(nullptr);
@@ -101,6 +103,7 @@ LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return newest->HandleMessage(message, wParam, lParam);
     } catch (...) {
         // No C++ exception may unwind into the system's message dispatch.
+        win::RecordSwallowedException(L"a subclassed window's procedure");
         return 0;
     }
 }

@@ -1,6 +1,7 @@
 #include "win/Dialog.h"
 
 #include "win/Dpi.h"
+#include "win/SwallowedException.h"
 
 namespace win {
 
@@ -76,6 +77,7 @@ LRESULT CALLBACK CDialog::MessageFilterProc(int code, WPARAM wParam, LPARAM lPar
                 if (dialog->PreTranslateMessage(*msg))
                     return 1;
             } catch (...) {
+                RecordSwallowedException(L"a dialog's keyboard pre-translation");
             }
         }
     }
@@ -99,6 +101,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         handled = dialog->HandleMessage(message, wParam, lParam);
     } catch (...) {
         // No C++ exception may unwind through the system's dialog manager.
+        RecordSwallowedException(L"a dialog's procedure");
         handled = FALSE;
     }
     if (message == WM_NCDESTROY) {

@@ -4,6 +4,17 @@ namespace win {
 
 void SetWindowWidth(HWND hwnd, int width)
 {
+    if (::IsIconic(hwnd)) {
+        // Minimised (perhaps hidden too): the width it is restored to.
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (::GetWindowPlacement(hwnd, &placement)) {
+            placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
+            placement.showCmd = ::IsWindowVisible(hwnd) ? SW_SHOWMINNOACTIVE : SW_HIDE;
+            ::SetWindowPlacement(hwnd, &placement);
+        }
+        return;
+    }
     RECT rc{};
     ::GetWindowRect(hwnd, &rc);
     ::MoveWindow(hwnd, rc.left, rc.top, width, rc.bottom - rc.top, TRUE);

@@ -22,9 +22,11 @@ public:
 protected:
     // Destroyed on the worker's own thread after ExitInstance.
     virtual ~CWorkerThread();
-    // The thread's work. Its result is passed to ExitInstance.
+    // The thread's work, all of it. Its result is not used: the end routine follows whatever it
+    // returns (there is no message loop in between).
     virtual bool InitInstance() = 0;
-    // The end routine; its result becomes the thread's exit code.
+    // The end routine, called even when InitInstance threw; its result becomes the thread's exit
+    // code. A C++ exception from either is recorded and makes the exit code -1.
     virtual int ExitInstance() { return 0; }
 
 private:

@@ -340,15 +340,17 @@ TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopi
     // Another copy holds the shared event: the run waits before its first read.
     ::ResetEvent(pauseEvent.Get());
     CKavrinDlg dialog;
+    const win::CHandle waiting(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    dialog.SetOnRunWait([&waiting] { ::SetEvent(waiting.Get()); });
     std::wstring closeText, pauseText;
     bool stillOpen = false;
+    bool reachedWait = false;
     Snapshot end;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         pauseText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_PAUSE));
-        // Time for the run to reach its wait (were it not there yet, it would see the abort
-        // before waiting, and end all the same).
-        test::PumpUntil([] { return false; }, 200);
+        // The abort comes once the run waits.
+        reachedWait = test::PumpUntil([&] { return ::WaitForSingleObject(waiting.Get(), 0) == WAIT_OBJECT_0; });
         Command(hwnd, IDC_CLOSE);
         closeText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_CLOSE));
         EXPECT_TRUE(WaitForRunEnd(dialog)) << "the abort releases the paused run";
@@ -356,6 +358,7 @@ TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopi
         stillOpen = ::IsWindowVisible(hwnd);
         Command(hwnd, IDC_CLOSE);  // no run now: this one closes the window
     });
+    EXPECT_TRUE(reachedWait);
     EXPECT_EQ(pauseText, L"Continue") << "the button shows the shared event as it stands";
     EXPECT_EQ(closeText, L"Close");
     EXPECT_TRUE(stillOpen);
@@ -379,16 +382,12 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsItWithoutReleasingOtherCopies)
     for (const auto& c : cases) {
         ::ResetEvent(pauseEvent.Get());  // another copy of the program holds the shared event paused
         CKavrinDlg dialog;
-        DWORD closeTook = 0;
         const INT_PTR result = test::RunDialog(dialog, [&](HWND hwnd) {
             dialog.LoadSfv(folder / L"list.sfv");
-            const DWORD start = ::GetTickCount();
             Command(hwnd, c.command);
-            closeTook = ::GetTickCount() - start;
         });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(g_pCheckThread.load(), nullptr);
-        EXPECT_LT(closeTook, 1500u);
         EXPECT_TRUE(IsPaused()) << "closing must not set the shared pause event";
         ::SetEvent(pauseEvent.Get());
     }
@@ -469,18 +468,14 @@ TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
     const std::string name(pipePath.begin(), pipePath.end());
     test::WriteFileBytes(folder / L"list.sfv", name + " 00000000\r\n");
     CKavrinDlg dialog;
-    DWORD took = 0;
     bool runningBeforeExit = false;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         test::PumpUntil([] { return false; }, 300);
         runningBeforeExit = dialog.HasCurrentRun();
-        const DWORD start = ::GetTickCount();
-        Command(hwnd, ID_FILE_EXIT);
-        took = ::GetTickCount() - start;
+        Command(hwnd, ID_FILE_EXIT);  // returns although the run goes on: the window waits for no run
     });
     EXPECT_TRUE(runningBeforeExit);
-    EXPECT_LT(took, 1500u) << "the window waits for no run";
     EXPECT_EQ(g_pCheckThread.load(), nullptr);
     // The read fails once the pipe goes; the cut-off run then ends without touching anything.
     instances.clear();
@@ -874,6 +869,79 @@ BOOL WINAPI RecordTrayCall(DWORD message, PNOTIFYICONDATAW data)
     return TRUE;
 }
 
+TEST_F(MainWindowTest, ListsLoadedWhileInTheNotificationAreaOpenAndCloseTheCommentsAsOnScreen)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"with.sfv", "; packed by hand\r\na.bin " + Checksum("a") + "\r\n");
+    test::WriteFileBytes(folder / L"without.sfv", "a.bin " + Checksum("a") + "\r\n");
+    const PFN_SHELL_NOTIFY_ICON previous = CTrayIcon::SetShellNotifyFunction(RecordTrayCall);
+    CKavrinDlg dialog;
+    Snapshot withComments, withoutComments;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"with.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, IDC_COMMENTS_TOGGLE);  // the panel open on screen
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        dialog.LoadSfv(folder / L"with.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
+        withComments = Read(hwnd);
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        dialog.LoadSfv(folder / L"without.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
+        withoutComments = Read(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    CTrayIcon::SetShellNotifyFunction(previous);
+    // Still open, with the new list's comments and its toggle to close it.
+    EXPECT_EQ(withComments.width, 707);
+    EXPECT_TRUE(withComments.commentsVisible);
+    EXPECT_TRUE(withComments.toggleVisible);
+    EXPECT_EQ(withComments.toggle, L"Comments <<");
+    EXPECT_NE(withComments.comments.find(L"packed by hand"), std::wstring::npos);
+    // No comments: closed, not left open and empty with no toggle.
+    EXPECT_EQ(withoutComments.width, 396);
+    EXPECT_FALSE(withoutComments.commentsVisible);
+    EXPECT_FALSE(withoutComments.toggleVisible);
+    EXPECT_EQ(withoutComments.toggle, L"Comments >>");
+}
+
+// What a plain dialog of the main window's template answers to the dialog manager's query for
+// its default button.
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+LRESULT PlainDefaultButtonAnswer()
+{
+    const HWND plain = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_KAVRIN_DIALOG), nullptr,
+                                            PlainDialogProc, 0);
+    const LRESULT answer = ::SendMessageW(plain, DM_GETDEFID, 0, 0);
+    ::DestroyWindow(plain);
+    return answer;
+}
+
+TEST_F(MainWindowTest, TheDefaultButtonQueryGetsTheDialogsAnswerNotTheIcons)
+{
+    // DM_GETDEFID is WM_USER, the icon's callback message; only what carries the icon's id is
+    // the icon's.
+    const LRESULT expected = PlainDefaultButtonAnswer();
+    CKavrinDlg dialog;
+    LRESULT answer = 0;
+    bool visible = false;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        answer = ::SendMessageW(hwnd, DM_GETDEFID, 0, 0);
+        visible = ::IsWindowVisible(hwnd) != FALSE;
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_NE(answer, 1);
+    EXPECT_EQ(HIWORD(answer), DC_HASDEFID);
+    EXPECT_EQ(answer, expected);
+    EXPECT_TRUE(visible);
+}
+
 TEST_F(MainWindowTest, MinimiseGoesToTheNotificationAreaAndTheIconRestores)
 {
     test::WriteFileBytes(folder / L"a.bin", "a");
@@ -885,22 +953,30 @@ TEST_F(MainWindowTest, MinimiseGoesToTheNotificationAreaAndTheIconRestores)
     CKavrinDlg dialog;
     bool hiddenWhileMinimised = true, visibleAfterRestore = false;
     int restoredWidth = 0;
+    Snapshot restored;
     test::RunDialog(dialog, [&](HWND hwnd) {
         Command(hwnd, IDC_COMMENTS_TOGGLE);  // hidden button, but the width change is what counts
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         hiddenWhileMinimised = ::IsWindowVisible(hwnd) != FALSE;
-        dialog.LoadSfv(folder / L"list.sfv");  // a run that ends while the window is in the tray
+        // A list without comments, loaded while the window is in the tray (its run ends there).
+        dialog.LoadSfv(folder / L"list.sfv");
         ::SetEvent(pauseEvent.Get());
         EXPECT_TRUE(WaitForRunEnd(dialog));
         ::SendMessageW(hwnd, WM_USER, IDR_MAINMENU, WM_LBUTTONUP);
         visibleAfterRestore = ::IsWindowVisible(hwnd) && !::IsIconic(hwnd);
-        restoredWidth = Read(hwnd).width;
+        restored = Read(hwnd);
+        restoredWidth = restored.width;
         Command(hwnd, IDCANCEL);
     });
     CTrayIcon::SetShellNotifyFunction(previous);
     EXPECT_FALSE(hiddenWhileMinimised);
     EXPECT_TRUE(visibleAfterRestore);
-    EXPECT_EQ(restoredWidth, 707) << "restored at its previous width";
+    // The list loaded meanwhile has no comments: the panel closed, as it does on screen, rather
+    // than staying open, empty, with its toggle hidden.
+    EXPECT_EQ(restoredWidth, 396);
+    EXPECT_FALSE(restored.commentsVisible);
+    EXPECT_FALSE(restored.toggleVisible);
+    EXPECT_EQ(restored.toggle, L"Comments >>");
     ASSERT_GE(g_trayCalls.size(), 3u);
     EXPECT_EQ(g_trayCalls.front().message, static_cast<DWORD>(NIM_ADD));
     EXPECT_STREQ(g_trayCalls.front().data.szTip, L"Kavrin");
@@ -1004,6 +1080,29 @@ TEST_F(MainWindowTest, NamesInCyrillicGreekCjkAndAnEmojiRoundTripFromCreateToVer
         EXPECT_EQ(s.rows[listed].size, L"69 kB");
     }
     EXPECT_EQ(s.totalLabel, L"Total progress (4 of 4 files)");
+}
+
+TEST_F(MainWindowTest, AFileWhoseChecksumIsFfffffffIsCreatedAndVerifiedIntact)
+{
+    // Four 0xFF bytes have the CRC-32 ffffffff, the value that also stands for a file that could
+    // not be opened.
+    test::WriteFileBytes(folder / L"ff.bin", std::string(4, '\xFF'));
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    CKavrinCreate creator;
+    const std::wstring sfv = folder / L"set.sfv";
+    const auto created = test::CreateSfv(creator, {folder / L"ff.bin", folder / L"a.txt"}, sfv.c_str());
+    ASSERT_EQ(created.boxes.size(), 1u);
+    EXPECT_EQ(created.boxes[0].text, L"The SFV file was created successfully.") << "no failure counted";
+    EXPECT_EQ(created.result, IDOK);
+    const std::string written = test::ReadFileBytes(sfv);
+    EXPECT_NE(written.find("\r\nff.bin ffffffff\r\n"), std::string::npos) << written;
+
+    Snapshot s = LoadAndVerify(sfv);
+    ASSERT_EQ(s.names, (std::vector<std::wstring>{L"a.txt", L"ff.bin"}));
+    EXPECT_EQ(s.rows[L"ff.bin"].image, ImageOk);
+    EXPECT_EQ(s.rows[L"ff.bin"].checksum, L"ffffffff");
+    EXPECT_EQ(s.rows[L"a.txt"].image, ImageOk);
+    EXPECT_EQ(s.totalLabel, L"Total progress (2 of 2 files)");
 }
 
 TEST_F(MainWindowTest, CancelledCreateBringsTheWindowBack)

@@ -2,6 +2,7 @@
 #include "create/KavrinCreate.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
 
@@ -302,59 +303,166 @@ TEST_F(CreateDialogTest, AddFileTakesASelectionFarLongerThan260CharactersAndProp
     EXPECT_EQ(path, L"") << "Add file... never proposes a path";
 }
 
+// Calls onReady for every dialog window (#32770) of this thread as its set-up (WM_INITDIALOG)
+// returns. What it posts to the window that window's own modal loop then handles, so nothing
+// waits on a clock.
+class CDialogReadyWatcher {
+public:
+    explicit CDialogReadyWatcher(std::function<void(HWND)> onReady) : m_onReady(std::move(onReady))
+    {
+        s_pCurrent = this;
+        m_hHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, Proc, nullptr, ::GetCurrentThreadId());
+    }
+    ~CDialogReadyWatcher()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pCurrent = nullptr;
+    }
+    CDialogReadyWatcher(const CDialogReadyWatcher&) = delete;
+    CDialogReadyWatcher& operator=(const CDialogReadyWatcher&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_pCurrent && sent->message == WM_INITDIALOG) {
+            wchar_t className[16] = {};
+            ::GetClassNameW(sent->hwnd, className, 16);
+            if (std::wstring(className) == L"#32770")
+                s_pCurrent->m_onReady(sent->hwnd);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline CDialogReadyWatcher* s_pCurrent = nullptr;
+    std::function<void(HWND)> m_onReady;
+    HHOOK m_hHook = nullptr;
+};
+
+// Stands in for the system's folder browser: notes how it was asked and answers with a chosen
+// folder at once.
+struct CFakeFolderBrowser {
+    explicit CFakeFolderBrowser(std::wstring choice)
+    {
+        s_strChoice = std::move(choice);
+        s_nCalls = 0;
+        s_info = {};
+        s_strStart.clear();
+        m_pfnPrevious = CKavrinCreate::SetFolderBrowser(Browse);
+    }
+    ~CFakeFolderBrowser() { CKavrinCreate::SetFolderBrowser(m_pfnPrevious); }
+    CFakeFolderBrowser(const CFakeFolderBrowser&) = delete;
+    CFakeFolderBrowser& operator=(const CFakeFolderBrowser&) = delete;
+
+    static PIDLIST_ABSOLUTE WINAPI Browse(LPBROWSEINFOW info)
+    {
+        ++s_nCalls;
+        s_info = *info;
+        // The browser's first call back, as it opens; a stand-in window notes what it is told.
+        const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const auto previous = ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BrowserWindowProc));
+        s_pfnStaticProc = reinterpret_cast<WNDPROC>(previous);
+        if (info->lpfn)
+            info->lpfn(window, BFFM_INITIALIZED, 0, info->lParam);
+        ::DestroyWindow(window);
+        return ::ILCreateFromPathW(s_strChoice.c_str());
+    }
+
+    static LRESULT CALLBACK BrowserWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == BFFM_SETSELECTIONW && wParam == TRUE)
+            s_strStart = reinterpret_cast<const wchar_t*>(lParam);
+        return ::CallWindowProcW(s_pfnStaticProc, hwnd, message, wParam, lParam);
+    }
+
+    static inline WNDPROC s_pfnStaticProc = nullptr;
+    static inline std::wstring s_strStart;  // the folder the browser was told to open on
+    static inline std::wstring s_strChoice;
+    static inline int s_nCalls = 0;
+    static inline BROWSEINFOW s_info{};
+    CKavrinCreate::PFN_BROWSE_FOR_FOLDER m_pfnPrevious;
+};
+
 TEST_F(CreateDialogTest, AddFolderTakesTheChosenFolderAndProposesNothing)
 {
-    // Wine's folder browser finds no folder with a space in its name by BFFM_SETSELECTIONW.
-    const std::wstring chosen = folder / L"\u0424\u043e\u0442\u043e-\u03b1\u03b2-\u5199\u771f";
+    const std::wstring chosen = folder / L"\u0424\u043e\u0442\u043e \u03b1\u03b2 \u5199\u771f";
     test::WriteFileBytes(chosen + L"\\a.jpg", "a");
+    CFakeFolderBrowser browser(chosen);
     std::vector<Row> rows;
     std::wstring path = L"unset";
-    bool browserFound = false, treeFound = false;
+    HWND create = nullptr;
     const INT_PTR result = Run([&](HWND hwnd) {
-        // The folder browser is modal inside the command: choose from another thread.
-        std::thread user([&, hwnd] {
-            HWND browser = nullptr;
-            for (int i = 0; i < 250 && !browser; ++i) {
-                ::Sleep(20);
-                for (HWND h = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); h && !browser;
-                     h = ::FindWindowExW(nullptr, h, L"#32770", nullptr)) {
-                    DWORD process = 0;
-                    ::GetWindowThreadProcessId(h, &process);
-                    if (h != hwnd && process == ::GetCurrentProcessId() && ::IsWindowVisible(h))
-                        browser = h;
-                }
-            }
-            browserFound = browser != nullptr;
-            if (!browser)
-                return;
-            // The browser fills its tree after it shows: select until the tree says it took.
-            const HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
-            treeFound = tree != nullptr;
-            const std::wstring leaf = chosen.substr(chosen.find_last_of(L'\\') + 1);
-            for (int i = 0; i < 250; ++i) {
-                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-                wchar_t text[MAX_PATH] = {};
-                TVITEMW item{};
-                item.mask = TVIF_TEXT;
-                item.hItem = tree ? TreeView_GetSelection(tree) : nullptr;
-                item.pszText = text;
-                item.cchTextMax = MAX_PATH;
-                if (!tree || (item.hItem && TreeView_GetItem(tree, &item) && leaf == text))
-                    break;
-                ::Sleep(20);
-            }
-            ::PostMessageW(browser, WM_COMMAND, IDOK, 0);
-        });
+        create = hwnd;
         ::SendDlgItemMessageW(hwnd, IDC_ADD_FOLDER, BM_CLICK, 0, 0);
-        user.join();
         rows = test::Rows(hwnd);
         path = test::ItemText(hwnd, IDC_SFV_PATH);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(browserFound);
-    EXPECT_TRUE(treeFound);
+    EXPECT_EQ(CFakeFolderBrowser::s_nCalls, 1);
+    EXPECT_EQ(CFakeFolderBrowser::s_info.hwndOwner, create);
+    EXPECT_EQ(CFakeFolderBrowser::s_strStart, L"") << "no path typed: no folder to start in";
     EXPECT_EQ(rows, (std::vector<Row>{{chosen.substr(folder.Path().size() + 1), folder.Path()}}));
     EXPECT_EQ(path, L"");
+}
+
+// The system's folder browser, as it opened.
+struct FolderBrowserSeen {
+    int nShown = 0;
+    HWND hOwner = nullptr;
+    bool bOwnerEnabled = true;
+};
+
+TEST_F(CreateDialogTest, AddFolderOpensOnTheFolderOfTheTypedPath)
+{
+    const std::wstring typedFolder = folder / L"lists";
+    const std::wstring chosen = folder / L"photos";
+    test::CreateFolders(typedFolder);
+    test::CreateFolders(chosen);
+    // Names without a folder give the browser nothing to start in.
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {typedFolder + L"\\set.sfv", typedFolder},
+        {L"set.sfv", L""},
+    };
+    for (const auto& [typed, start] : cases) {
+        CFakeFolderBrowser browser(chosen);
+        std::vector<Row> rows;
+        const INT_PTR result = Run([&](HWND hwnd) {
+            ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, typed.c_str());
+            ::SendDlgItemMessageW(hwnd, IDC_ADD_FOLDER, BM_CLICK, 0, 0);
+            rows = test::Rows(hwnd);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(CFakeFolderBrowser::s_strStart, start) << typed;
+        EXPECT_EQ(rows, (std::vector<Row>{{L"photos", folder.Path()}})) << typed;
+    }
+}
+
+TEST_F(CreateDialogTest, TheSystemsFolderBrowserIsOwnedByTheDialog)
+{
+    // Read as the browser's set-up returns, then cancelled: Wine's browser settles its tree's
+    // selection later, so the selection is left to the test above.
+    FolderBrowserSeen browser;
+    CDialogReadyWatcher watcher([&](HWND window) {
+        if (!::FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr))
+            return;  // not the folder browser
+        ++browser.nShown;
+        browser.hOwner = ::GetWindow(window, GW_OWNER);
+        browser.bOwnerEnabled = browser.hOwner && ::IsWindowEnabled(browser.hOwner);
+        ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    std::vector<Row> rows;
+    HWND create = nullptr;
+    const INT_PTR result = Run([&](HWND hwnd) {
+        create = hwnd;
+        ::SendDlgItemMessageW(hwnd, IDC_ADD_FOLDER, BM_CLICK, 0, 0);
+        rows = test::Rows(hwnd);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(browser.nShown, 1);
+    // Owned by the Create dialog, which cannot be used while the browser is open.
+    EXPECT_EQ(browser.hOwner, create);
+    EXPECT_FALSE(browser.bOwnerEnabled);
+    EXPECT_TRUE(rows.empty()) << "cancelled: nothing added";
 }
 
 TEST_F(CreateDialogTest, BrowseOffersTheTypedNameAndTakesTheChosenPathWithItsExtension)
@@ -371,6 +479,32 @@ TEST_F(CreateDialogTest, BrowseOffersTheTypedNameAndTakesTheChosenPathWithItsExt
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(initial, L"typed.sfv");
     EXPECT_EQ(path, folder / L"chosen.sfv");
+}
+
+TEST_F(CreateDialogTest, BrowseOpensOnTheFolderOfTheTypedPath)
+{
+    const std::wstring typedFolder = folder / L"lists";
+    test::CreateFolders(typedFolder);
+    std::wstring opened, initial;
+    std::wstring path;
+    CDialogReadyWatcher watcher([&](HWND window) {
+        if (win::GetWindowTextString(window) != L"Save As")
+            return;
+        wchar_t current[MAX_PATH] = {};
+        ::SendMessageW(window, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(current));
+        opened = current;
+        initial = win::GetWindowTextString(::GetDlgItem(window, 0x47C));
+        ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    const INT_PTR result = Run([&](HWND hwnd) {
+        ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, (typedFolder + L"\\set.sfv").c_str());
+        ::SendDlgItemMessageW(hwnd, IDC_BROWSE, BM_CLICK, 0, 0);
+        path = test::ItemText(hwnd, IDC_SFV_PATH);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(opened, typedFolder);
+    EXPECT_EQ(initial, L"set.sfv");
+    EXPECT_EQ(path, typedFolder + L"\\set.sfv") << "cancelled: the path stays";
 }
 
 } // namespace

@@ -42,8 +42,10 @@ const std::vector<DialogLayout>& Dialogs()
          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME, WS_EX_APPWINDOW,
          {
              {IDC_CLOSE, L"Button", L"Close", {197, 219, 50, 14}, kButton, true, true},
-             {IDC_RESULTS, L"SysListView32", L"", {11, 12, 236, 149}, kList | LVS_ALIGNLEFT, true, true,
-              WS_EX_ACCEPTFILES},
+             // The main window owns the results' image list and destroys it itself: the list must
+             // not destroy it too.
+             {IDC_RESULTS, L"SysListView32", L"", {11, 12, 236, 149}, kList | LVS_ALIGNLEFT | LVS_SHAREIMAGELISTS,
+              true, true, WS_EX_ACCEPTFILES},
              {IDC_PAUSE, L"Button", L"Pause", {140, 219, 50, 14}, kButton, true, false},
              {IDC_PROGRESS_FILE, L"msctls_progress32", L"", {11, 177, 236, 8}, WS_BORDER, true, true},
              {IDC_LABEL_FILE, L"Static", L"Current file", {11, 168, 205, 8}, 0, true, true},
@@ -286,6 +288,9 @@ TEST(Product, IsA32BitGuiProgramWithItsResources)
     EXPECT_NE(xml.find("<ws2:dpiAwareness>PerMonitorV2, PerMonitor</ws2:dpiAwareness>"), std::string::npos);
     EXPECT_NE(xml.find("<ws1:dpiAware>true/pm</ws1:dpiAware>"), std::string::npos);
     EXPECT_NE(xml.find("xmlns:ws1=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\""), std::string::npos);
+    // Runs with the user's own rights and no file or registry virtualisation.
+    EXPECT_NE(xml.find("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">"), std::string::npos);
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
     ::FreeLibrary(module);
 
     DWORD ignored = 0;

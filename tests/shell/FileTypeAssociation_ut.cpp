@@ -20,10 +20,21 @@ struct CRawValue {
     bool operator==(const CRawValue&) const = default;
 };
 
-std::optional<CRawValue> ReadDefault(const std::wstring& keyName)
+// Where class keys live: the user's own classes (where the association writes), the merged view
+// HKEY_CLASSES_ROOT (Wine shows only the machine's classes there), and the machine's classes.
+struct CClasses {
+    HKEY root;
+    const wchar_t* prefix;
+    std::wstring Path(const std::wstring& keyName) const { return prefix + keyName; }
+};
+const CClasses kUser{HKEY_CURRENT_USER, L"Software\\Classes\\"};
+const CClasses kMerged{HKEY_CLASSES_ROOT, L""};
+const CClasses kMachine{HKEY_LOCAL_MACHINE, L"Software\\Classes\\"};
+
+std::optional<CRawValue> ReadDefault(const std::wstring& keyName, const CClasses& where = kUser)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(where.root, where.Path(keyName).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return std::nullopt;
     win::CRegKey owned(key);
     DWORD type = 0, size = 0;
@@ -37,19 +48,19 @@ std::optional<CRawValue> ReadDefault(const std::wstring& keyName)
     return CRawValue{type, bytes};
 }
 
-bool KeyExists(const std::wstring& keyName)
+bool KeyExists(const std::wstring& keyName, const CClasses& where = kUser)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(where.root, where.Path(keyName).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(key);
     return true;
 }
 
-void WriteDefault(const std::wstring& keyName, const CRawValue& value)
+void WriteDefault(const std::wstring& keyName, const CRawValue& value, const CClasses& where = kUser)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+    ASSERT_EQ(::RegCreateKeyExW(where.root, where.Path(keyName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                                 nullptr),
               ERROR_SUCCESS);
     win::CRegKey owned(key);
@@ -142,15 +153,20 @@ protected:
     void TearDown() override { Clean(); }
     static void Clean()
     {
-        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, Ext().c_str());
-        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, Type().c_str());
+        for (const CClasses* where : {&kUser, &kMerged}) {
+            ::RegDeleteTreeW(where->root, where->Path(Ext()).c_str());
+            ::RegDeleteTreeW(where->root, where->Path(Type()).c_str());
+        }
     }
+    // All four under the user's own classes, none in the machine's (a standard account may not
+    // create keys there).
     static void ExpectAllFourWritten()
     {
         EXPECT_EQ(ReadDefault(Ext()), Sz(Type()));
         EXPECT_EQ(ReadDefault(Type()), Sz(L"Test File"));
         EXPECT_EQ(ReadDefault(Type() + L"\\DefaultIcon"), Sz(QuotedTestExe() + L",0"));
         EXPECT_EQ(ReadDefault(Type() + L"\\shell\\open\\command"), Sz(QuotedTestExe() + L" \"%1\""));
+        EXPECT_FALSE(KeyExists(Type(), kMachine));
     }
 };
 
@@ -160,10 +176,11 @@ TEST_F(FileTypeAssociation, QuestionOnlyWhenNotOursAndTheAnswerDecides)
     tooLong.resize(600, '\0');  // ours up to its NUL, but past the 520 bytes read
     struct Case {
         const char* name;
-        std::optional<CRawValue> preset;  // the extension's default value; none: no key
+        std::optional<CRawValue> preset;  // the extension's default value for the user; none: no key
         int answer;
         bool asked;
         bool written;
+        std::optional<CRawValue> merged = std::nullopt;  // and under HKEY_CLASSES_ROOT
     };
     const Case cases[] = {
         {"ours", Sz(Type()), IDNO, false, true},
@@ -177,12 +194,19 @@ TEST_F(FileTypeAssociation, QuestionOnlyWhenNotOursAndTheAnswerDecides)
         {"over 520 bytes, No", CRawValue{REG_SZ, tooLong}, IDNO, true, false},
         {"over 520 bytes, Yes", CRawValue{REG_SZ, tooLong}, IDYES, true, true},
         {"absent, Yes", std::nullopt, IDYES, true, true},
+        // The user's own classes come first; without them, HKEY_CLASSES_ROOT decides.
+        {"ours for the machine only", std::nullopt, IDNO, false, true, Sz(Type())},
+        {"another type for the machine only, No", std::nullopt, IDNO, true, false, Sz(L"Other.Type")},
+        {"ours for the user, another type for the machine", Sz(Type()), IDNO, false, true, Sz(L"Other.Type")},
+        {"another type for the user, ours for the machine, No", Sz(L"Other.Type"), IDNO, true, false, Sz(Type())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Clean();
         if (c.preset)
             WriteDefault(Ext(), *c.preset);
+        if (c.merged)
+            WriteDefault(Ext(), *c.merged, kMerged);
         WriteDefault(Type() + L"\\shell\\open\\command", Sz(kStaleCommand));
 
         test::CMessageBoxAnswerer answerer(c.answer);
@@ -207,6 +231,7 @@ TEST_F(FileTypeAssociation, QuestionOnlyWhenNotOursAndTheAnswerDecides)
             EXPECT_FALSE(ReadDefault(Type()).has_value());
             EXPECT_FALSE(KeyExists(Type() + L"\\DefaultIcon"));
         }
+        EXPECT_EQ(ReadDefault(Ext(), kMerged), c.merged) << "HKEY_CLASSES_ROOT is never written";
     }
 }
 
@@ -218,6 +243,7 @@ TEST_F(FileTypeAssociation, NoLeavesNoEmptyKeyAndIsAskedAgainNextTime)
         EXPECT_EQ(answerer.Seen().size(), 1u);
         EXPECT_FALSE(KeyExists(Ext()));
         EXPECT_FALSE(KeyExists(Type()));
+        EXPECT_FALSE(KeyExists(Ext(), kMerged));
     }
 }
 
@@ -252,7 +278,7 @@ TEST(SfvAssociation, OursIsRefreshedSilentlyWithTheRunningExecutable)
     std::optional<CRawValue> saved[3];
     for (int i = 0; i < 3; ++i)
         saved[i] = ReadDefault(keys[i]);
-    ASSERT_EQ(ReadDefault(L".sfv"), Sz(L"Kavrin.SFV")) << "tests/wineprefix.reg presets it";
+    ASSERT_EQ(ReadDefault(L".sfv"), Sz(L"Kavrin.SFV")) << "tests/wineprefix.reg presets it for the user";
     WriteDefault(L"Kavrin.SFV\\shell\\open\\command", Sz(kStaleCommand));
 
     test::CMessageBoxAnswerer answerer(IDNO);
@@ -268,7 +294,7 @@ TEST(SfvAssociation, OursIsRefreshedSilentlyWithTheRunningExecutable)
             WriteDefault(keys[i], *saved[i]);
         } else {
             HKEY key = nullptr;
-            if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, keys[i], 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            if (::RegOpenKeyExW(kUser.root, kUser.Path(keys[i]).c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
                 ::RegDeleteValueW(key, nullptr);
                 ::RegCloseKey(key);
             }

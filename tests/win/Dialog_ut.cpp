@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "res/resource.h"
+#include "win/SwallowedException.h"
 
 namespace win {
 namespace {
@@ -72,11 +73,15 @@ TEST(Dialog, ExceptionInAHandlerDoesNotEscape)
 {
     CProbeDialog dialog;
     dialog.m_bThrow = true;
+    const long before = win::SwallowedExceptionCount();
     const INT_PTR result = test::RunDialog(dialog, [](HWND hwnd) {
         ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_ABORT, BN_CLICKED), 0);
         ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(win::SwallowedExceptionCount(), before + 1) << "recorded where it was dropped";
+    // Provoked on purpose: the check that none were swallowed looks at the rest.
+    win::ForgetSwallowedExceptions();
 }
 
 TEST(Dialog, PreTranslationSeesKeysOfChildrenAndCanConsumeThem)
