@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 dpi=$2
 prefix="$build/wineprefix-dpi$dpi"
-export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+export WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all
+. "$root/scripts/wine-env.sh"
 unset DISPLAY WAYLAND_DISPLAY || true
 "$root/scripts/wine-prefix.sh" "$prefix" null
 # The server first, with its output away from the caller's: Wine's helper processes would hold
