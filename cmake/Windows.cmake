@@ -117,3 +117,7 @@ target_include_directories(kavrin_create_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_link_libraries(kavrin_create_bench PRIVATE kavrin_win)
 target_link_options(kavrin_create_bench PRIVATE -static -municode)
 target_compile_definitions(kavrin_create_bench PRIVATE KAVRIN_EXE_NAME_W=L"kavrin.exe")
+# kavrin.exe itself, started with an SFV file and watched from outside until its run has ended.
+add_executable(kavrin_verify_drive bench/VerifyDrive_bench.cpp)
+target_link_libraries(kavrin_verify_drive PRIVATE comctl32 user32 psapi)
+target_link_options(kavrin_verify_drive PRIVATE -static -municode)
