@@ -8,13 +8,13 @@
 #include "app/CommandLineScan.h"
 #include "create/KavrinCreate.h"
 #include "engine/CheckThread.h"
+#include "engine/ListedFileLookup.h"
 #include "engine/PathText.h"
 #include "engine/SfvFile.h"
 #include "engine/SizeText.h"
 #include "res/resource.h"
 #include "shell/TrayIcon.h"
 #include "shell/UpdateThread.h"
-#include "win/FilePath.h"
 #include "win/PumpingWait.h"
 #include "win/WideString.h"
 #include "win/WindowPlacement.h"
@@ -134,23 +134,28 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
     const kavrin::SfvContent& content = reader.Content();
     std::vector<CResultRow> rows;
     rows.reserve(content.entries.size());
+    kavrin::CListedFileLookup lookup(folder);
     for (const kavrin::SfvEntry& entry : content.entries) {
         CResultRow row;
         row.name = entry.name;
         row.checksum = entry.checksum;
-        const std::wstring listed = kavrin::ResolveListedName(folder, entry.name);
-        const std::wstring file = listed.empty() ? listed : win::FileSystemPath(listed);
-        const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(file.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const kavrin::ListedFileInfo file = lookup.Look(entry.name);
+        switch (file.kind) {
+        case kavrin::ListedFileInfo::Kind::File:
+            row.image = m_nImagePending;
+            row.size = kavrin::FormatSizeText(static_cast<std::int64_t>(file.size));
+            break;
+        case kavrin::ListedFileInfo::Kind::NotFound:
             row.image = m_nImageMissing;
             row.size = L"Not found";
-        } else {
-            win::CFileHandle probe(::CreateFileW(file.c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr));
-            row.image = probe ? m_nImagePending : m_nImageMissing;
-            LARGE_INTEGER size{};
-            if (probe && ::GetFileSizeEx(probe.Get(), &size))
-                row.size = kavrin::FormatSizeText(size.QuadPart);
+            break;
+        case kavrin::ListedFileInfo::Kind::NotAFile:
+            row.image = m_nImageMissing;
+            break;
+        case kavrin::ListedFileInfo::Kind::NotChecked:
+            row.image = m_nImageMissing;
+            row.size = L"Not checked";
+            break;
         }
         rows.push_back(std::move(row));
     }
@@ -195,6 +200,7 @@ void CKavrinDlg::StartCheckRun()
     targets.hTotalLabel = GetItem(IDC_LABEL_TOTAL);
     targets.nImageOk = m_nImageOk;
     targets.nImageBad = m_nImageBad;
+    targets.nImageMissing = m_nImageMissing;
     auto* run = new CCheckThread(this, targets, m_strSfvFolder, m_hPauseEvent);
     if (!run->CreateThread()) {
         delete run;
@@ -211,9 +217,14 @@ void CKavrinDlg::ShowVerified(const std::vector<CVerifiedRow>& rows)
 {
     if (rows.empty())
         return;
-    for (const CVerifiedRow& row : rows)
+    int last = -1;
+    for (const CVerifiedRow& row : rows) {
         m_list.SetItemImage(row.nRow, row.nImage);
-    const int last = rows.back().nRow;
+        if (row.bVerified)
+            last = row.nRow;
+    }
+    if (last < 0)
+        return;
     ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),
                      win::Format(L"Total progress (%d of %d files)", last + 1, m_list.GetItemCount()).c_str());
     win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetPos(last + 1);

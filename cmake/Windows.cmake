@@ -10,6 +10,8 @@ add_library(kavrin_win STATIC
   win/ModulePath.cpp
   win/FilePath.cpp
   engine/FileCrc.cpp
+  engine/FilePathToOpen.cpp
+  engine/ListedFileLookup.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
   engine/FolderWalk.cpp
@@ -77,6 +79,7 @@ add_executable(kavrin_tests
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
   tests/TestSupport.cpp
+  tests/HeldReads.cpp
   tests/LocalHttpServer.cpp
   tests/res/TestResources.rc
   ${KAVRIN_RC}

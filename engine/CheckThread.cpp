@@ -5,6 +5,7 @@
 #include "engine/FileCrc.h"
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
+#include "engine/UntrustedName.h"
 #include "win/ListView.h"
 #include "win/WideString.h"
 
@@ -91,10 +92,21 @@ bool CCheckThread::InitInstance()
         if (n >= batch.nFirst + static_cast<int>(batch.rows.size()) && (!FetchRows(batch, n) || batch.rows.empty()))
             break;
         const CCheckRowBatch::Row& row = batch.rows[static_cast<std::size_t>(n - batch.nFirst)];
+        // A name that could reach another computer or a device stays as loading showed it.
+        if (kavrin::IsUntrustedName(row.name, m_strFolder)) {
+            if (n + 1 >= batch.nCount)
+                break;
+            continue;
+        }
         kavrin::CCheckHashObserver observer(control, m_targets.hFileBar, m_targets.hFileLabel, &shown);
         const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(
             kavrin::ResolveListedName(m_strFolder, row.name), FILE_SHARE_READ, observer, m_buffer.data());
-        // A file that could not be read, or the abort, leaves the row as loading set it.
+        // A file that cannot be opened, or is no file on a disk, shows as loading shows a file
+        // that is not there; a read error or the abort leaves the row as loading set it.
+        if (outcome.status == kavrin::HashStatus::NotOpened || outcome.status == kavrin::HashStatus::NotAFile) {
+            const std::lock_guard<std::mutex> hold(m_verifiedLock);
+            m_verified.push_back({n, m_targets.nImageMissing, false});
+        }
         if (outcome.status == kavrin::HashStatus::Ok) {
             const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);
             if (intact)

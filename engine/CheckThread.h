@@ -27,6 +27,7 @@ struct CCheckTargets {
     HWND hTotalLabel = nullptr;
     int nImageOk = 0;
     int nImageBad = 1;
+    int nImageMissing = 3;
 };
 
 // Rows handed to a run in one round trip to the window's thread: up to nMax rows from nFirst on,
@@ -44,10 +45,12 @@ struct CCheckRowBatch {
     bool bServed = false;
 };
 
-// A row the run has verified: its index and its new image.
+// A row the run has been through: its index and its new image. A row whose file could not be
+// read gets its image but does not count as verified (the total progress stays where it was).
 struct CVerifiedRow {
     int nRow;
     int nImage;
+    bool bVerified = true;
 };
 
 class CCheckThread : public win::CWorkerThread {

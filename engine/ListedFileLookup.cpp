@@ -1,0 +1,66 @@
+#include "engine/ListedFileLookup.h"
+
+#include <windows.h>
+
+#include "engine/FilePathToOpen.h"
+#include "engine/PathText.h"
+#include "engine/UntrustedName.h"
+
+namespace kavrin {
+
+namespace {
+
+std::uint64_t SizeOf(DWORD high, DWORD low)
+{
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+ListedFileInfo InfoOf(DWORD attributes, std::uint64_t size)
+{
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {ListedFileInfo::Kind::NotAFile, 0};
+    return {ListedFileInfo::Kind::File, size};
+}
+
+} // namespace
+
+const CListedFileLookup::Listing& CListedFileLookup::ListingOf(const std::wstring& folder)
+{
+    const auto found = m_listings.find(folder);
+    if (found != m_listings.end())
+        return found->second;
+    Listing& listing = m_listings[folder];
+    WIN32_FIND_DATAW data;
+    const HANDLE find =
+        ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return listing;
+    do
+        listing.emplace(data.cFileName, Entry{data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow)});
+    while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return listing;
+}
+
+ListedFileInfo CListedFileLookup::Look(const std::wstring& listedName)
+{
+    if (IsUntrustedName(listedName, m_strFolder))
+        return {ListedFileInfo::Kind::NotChecked, 0};
+    const std::wstring listed = ResolveListedName(m_strFolder, listedName);
+    if (listed.empty())
+        return {ListedFileInfo::Kind::NotFound, 0};
+    const std::wstring path = FilePathToOpen(listed);
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash + 1 < path.size()) {
+        const Listing& listing = ListingOf(path.substr(0, slash));
+        const auto entry = listing.find(path.substr(slash + 1));
+        if (entry != listing.end())
+            return InfoOf(entry->second.attributes, entry->second.size);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return {ListedFileInfo::Kind::NotFound, 0};
+    return InfoOf(data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow));
+}
+
+} // namespace kavrin
