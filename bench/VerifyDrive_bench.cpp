@@ -125,7 +125,7 @@ int wmain(int argc, wchar_t** argv)
     ping.window = find.found;
     const HANDLE pinger = ::CreateThread(nullptr, 0, Ping, &ping, 0, nullptr);
     while (ButtonText(close) != L"Close")
-        ::Sleep(2);
+        ::Sleep(5);
     const double done = Now();
     ping.stop = true;
     ::WaitForSingleObject(pinger, INFINITE);
