@@ -134,7 +134,7 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
     const kavrin::SfvContent& content = reader.Content();
     std::vector<CResultRow> rows;
     rows.reserve(content.entries.size());
-    kavrin::CListedFileLookup lookup(folder);
+    kavrin::CListedFileLookup lookup(folder, content.entries.size());
     for (const kavrin::SfvEntry& entry : content.entries) {
         CResultRow row;
         row.name = entry.name;

@@ -58,6 +58,7 @@ include(GoogleTest)
 add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
+  tests/engine/ListedFileLookup_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp

@@ -35,9 +35,15 @@ const CListedFileLookup::Listing& CListedFileLookup::ListingOf(const std::wstrin
         ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return listing;
-    do
+    do {
+        if (listing.size() >= m_nListingLimit) {
+            // Asking each name costs less than the rest of this listing: an empty listing
+            // sends every name of this folder to GetFileAttributesExW.
+            listing.clear();
+            break;
+        }
         listing.emplace(data.cFileName, Entry{data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow)});
-    while (::FindNextFileW(find, &data));
+    } while (::FindNextFileW(find, &data));
     ::FindClose(find);
     return listing;
 }

@@ -22,11 +22,14 @@ struct ListedFileInfo {
 // (FindFirstFileW/FindNextFileW: a few microseconds a file, where opening a file to size it costs
 // a round trip to the system each for the open, the size and the close); a name the listing
 // does not hold exactly (another letter case, a short name, trailing dots) is asked of the file
-// system by itself (GetFileAttributesExW). Nothing is opened, so a file that is there but cannot
-// be read shows only when a run opens it.
+// system by itself (GetFileAttributesExW). A folder far larger than the list (a few names in a
+// system folder) is not listed to its end: its names are asked one by one. Nothing is opened, so
+// a file that is there but cannot be read shows only when a run opens it.
 class CListedFileLookup {
 public:
-    explicit CListedFileLookup(std::wstring sfvFolder) : m_strFolder(std::move(sfvFolder)) {}
+    // names: how many names the list holds.
+    CListedFileLookup(std::wstring sfvFolder, std::size_t names)
+        : m_strFolder(std::move(sfvFolder)), m_nListingLimit(4 * names + 256) {}
     ListedFileInfo Look(const std::wstring& listedName);
 
 private:
@@ -38,6 +41,7 @@ private:
     const Listing& ListingOf(const std::wstring& folder);
 
     std::wstring m_strFolder;
+    std::size_t m_nListingLimit;  // entries beyond which a folder is not worth listing
     std::unordered_map<std::wstring, Listing> m_listings;
 };
 
