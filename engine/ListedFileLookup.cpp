@@ -15,8 +15,23 @@ std::uint64_t SizeOf(DWORD high, DWORD low)
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-ListedFileInfo InfoOf(DWORD attributes, std::uint64_t size)
+// A link's own entry tells nothing of the file it leads to: that one is opened and sized, as
+// every file was before the listing. An open that fails shows as what cannot be read.
+ListedFileInfo InfoOfLinkTarget(const std::wstring& path)
 {
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {ListedFileInfo::Kind::NotAFile, 0};
+    LARGE_INTEGER size{};
+    const bool sized = ::GetFileSizeEx(file, &size) != FALSE;
+    ::CloseHandle(file);
+    return {ListedFileInfo::Kind::File, sized ? static_cast<std::uint64_t>(size.QuadPart) : 0};
+}
+
+ListedFileInfo InfoOf(DWORD attributes, std::uint64_t size, const std::wstring& path)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return InfoOfLinkTarget(path);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return {ListedFileInfo::Kind::NotAFile, 0};
     return {ListedFileInfo::Kind::File, size};
@@ -61,12 +76,12 @@ ListedFileInfo CListedFileLookup::Look(const std::wstring& listedName)
         const Listing& listing = ListingOf(path.substr(0, slash));
         const auto entry = listing.find(path.substr(slash + 1));
         if (entry != listing.end())
-            return InfoOf(entry->second.attributes, entry->second.size);
+            return InfoOf(entry->second.attributes, entry->second.size, path);
     }
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return {ListedFileInfo::Kind::NotFound, 0};
-    return InfoOf(data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow));
+    return InfoOf(data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), path);
 }
 
 } // namespace kavrin
