@@ -19,7 +19,8 @@ if ! echo "$sum  $tools/7za.exe" | sha256sum -c --status 2>/dev/null; then
 fi
 echo "$sum  $tools/7za.exe" | sha256sum -c --status || { echo "7za.exe: wrong SHA-256" >&2; exit 1; }
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target kavrin kavrin_verify_drive kavrin_create_bench kavrin_wine_costs >/dev/null
+cmake --build --preset windows --target kavrin kavrin_verify_drive kavrin_create_bench kavrin_wine_costs \
+    kavrin_overlap_bench >/dev/null
 prefix=build/windows/wineprefix-bench
 scripts/wine-prefix.sh "$prefix" null
 export WINEARCH=win32 WINEPREFIX="$(cd "$prefix" && pwd)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -187,11 +187,16 @@ def main():
           " v/7za: verify's time over 7za's; answer: longest answer to WM_NULL in ms during the run)")
 
     if args.costs and "big" in sets:
-        print("\nplatform costs under Wine (kavrin_wine_costs):")
+        print("\nplatform costs under Wine (kavrin_wine_costs), load %.2f:" % os.getloadavg()[0])
         small = sets["small"][2][0] if "small" in sets else ""
         print(subprocess.run(["wine", os.path.join(BUILD, "kavrin_wine_costs.exe"), wine_path(sets["big"][2][0])]
                              + ([wine_path(os.path.dirname(small))] if small else []),
                              capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout)
+        if small:
+            print("overlapping under Wine (kavrin_overlap_bench, medians of 5 passes), load %.2f:" % os.getloadavg()[0])
+            print(subprocess.run(["wine", os.path.join(BUILD, "kavrin_overlap_bench.exe"), wine_path(sets["big"][2][0]),
+                                  wine_path(os.path.dirname(small))],
+                                 capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout)
 
 
 if __name__ == "__main__":
