@@ -4,6 +4,7 @@ include(GoogleTest)
 
 add_executable(kavrin_core_tests ${KAVRIN_CORE_TESTS})
 target_link_libraries(kavrin_core_tests PRIVATE kavrin_core GTest::gtest GTest::gtest_main)
+target_include_directories(kavrin_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 gtest_discover_tests(kavrin_core_tests DISCOVERY_MODE PRE_TEST)
 
 # Kernel throughput (bench/kernels.sh); zlib's crc32() joins as the reference when present.

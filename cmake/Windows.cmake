@@ -66,6 +66,7 @@ add_executable(kavrin_tests
   tests/shell/TrayIcon_ut.cpp
   tests/app/Startup_ut.cpp
   tests/app/KavrinDlg_ut.cpp
+  tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
   tests/app/Stress_ut.cpp
   tests/win/Handle_ut.cpp

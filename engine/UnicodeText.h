@@ -32,4 +32,10 @@ bool DecodeUtf8Sequence(std::string_view bytes, std::size_t& at, char32_t& cp);
 // Appends the UTF-8 form of the scalar value cp to out.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The character of a byte in Windows-1252, as MultiByteToWideChar maps it: 0x80-0x9F are the
+// typographic characters of that code page (0x80 the euro sign, 0x92 the right quotation mark),
+// except the five it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D), which keep their own code;
+// every other byte is the character with the same code.
+wchar_t Windows1252Char(unsigned char byte);
+
 } // namespace kavrin

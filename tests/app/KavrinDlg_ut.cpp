@@ -161,7 +161,10 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
                             "missing.bin 12345678\r\n"
                             "locked.bin " + Checksum("locked") + "\r\n"
                             "\r\n"
-                            ";second comment\n";
+                            ";second comment\n"
+                            + std::string(3, '\0') + "\r\n"  // a line of NULs
+                            " \t\r\n"
+                            "\x1A";  // a DOS end-of-file mark
     test::WriteFileBytes(dir + L"\\list.sfv", sfv);
     // Another program holds this one open for writing, so it cannot be read.
     win::CFileHandle holder(::CreateFileW((dir + L"\\locked.bin").c_str(), GENERIC_WRITE, 0, nullptr,
@@ -175,14 +178,13 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
         s = Read(hwnd);
         Command(hwnd, IDCANCEL);
     });
-    const std::vector<std::wstring> sorted = {L"",           L"..\\other\\o.bin", L".\\sub\\deep.bin",
-                                              L"bad.bin",    L"empty.bin",        L"extra.bin",
-                                              L"good.bin",   L"locked.bin",       L"missing.bin",
-                                              L"upper.bin"};
+    // Blank lines, a line of NULs and the end-of-file mark hold no entry: no nameless row.
+    const std::vector<std::wstring> sorted = {L"..\\other\\o.bin", L".\\sub\\deep.bin", L"bad.bin",
+                                              L"empty.bin",        L"extra.bin",        L"good.bin",
+                                              L"locked.bin",       L"missing.bin",      L"upper.bin"};
     EXPECT_EQ(s.names, sorted);
     struct Expect { const wchar_t* name; int image; const wchar_t* size; };
     const Expect expected[] = {
-        {L"", ImageMissing, L"Not found"},
         {L"..\\other\\o.bin", ImageOk, L"1 kB"},
         {L".\\sub\\deep.bin", ImageOk, L"1 kB"},
         {L"bad.bin", ImageBad, L"1 kB"},
@@ -201,9 +203,9 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
         EXPECT_EQ(s.rows[e.name].size, e.size);
     }
     EXPECT_EQ(s.rows[L"missing.bin"].checksum, L"12345678");
-    EXPECT_EQ(s.totalLabel, L"Total progress (10 of 10 files)");
-    EXPECT_EQ(s.totalPos, 10);
-    EXPECT_EQ(s.totalHigh, 10);
+    EXPECT_EQ(s.totalLabel, L"Total progress (9 of 9 files)");
+    EXPECT_EQ(s.totalPos, 9);
+    EXPECT_EQ(s.totalHigh, 9);
     EXPECT_EQ(s.fileLabel, L"Current file (100%)");
     EXPECT_FALSE(s.pauseEnabled);
     EXPECT_EQ(s.close, L"Close");
@@ -584,6 +586,16 @@ std::string Utf16File(std::u16string_view text, bool little)
     return bytes;
 }
 
+// UTF-32 bytes of text behind its byte-order mark.
+std::string Utf32File(std::u32string_view text, bool little)
+{
+    std::string bytes = little ? std::string("\xFF\xFE\0\0", 4) : std::string("\0\0\xFE\xFF", 4);
+    for (const char32_t cp : text)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((cp >> (8 * (little ? i : 3 - i))) & 0xFF));
+    return bytes;
+}
+
 std::string Utf8(std::u8string_view text)
 {
     return std::string(text.begin(), text.end());
@@ -591,7 +603,7 @@ std::string Utf8(std::u8string_view text)
 
 TEST_F(MainWindowTest, ListsInEveryEncodingVerifyAndShowTheirComments)
 {
-    for (const wchar_t* name : {L"\u0416\u0443\u043a.txt", L"\u00e9t\u00e9.txt", L"plain.txt"})
+    for (const wchar_t* name : {L"\u0416\u0443\u043a.txt", L"\u00e9t\u00e9.txt", L"plain.txt", L"\u20ac \u201cq\u201d.txt"})
         test::WriteFileBytes(folder / name, "a");
     struct Case {
         const char* what;
@@ -614,6 +626,11 @@ TEST_F(MainWindowTest, ListsInEveryEncodingVerifyAndShowTheirComments)
          {L"plain.txt", L"\u0416\u0443\u043a.txt"},
          L"; \u0395\u03bb\u03bb\u03ac\u03b4\u03b1"},
         {"UTF-16 BE", Utf16File(u"\u00e9t\u00e9.txt e8b7be43\r\n", false), {L"\u00e9t\u00e9.txt"}, L""},
+        {"UTF-32 LE", Utf32File(U"; \u0395\u03bb\u03bb\u03ac\u03b4\u03b1\n\u0416\u0443\u043a.txt e8b7be43\n", true),
+         {L"\u0416\u0443\u043a.txt"}, L"; \u0395\u03bb\u03bb\u03ac\u03b4\u03b1"},
+        {"UTF-32 BE", Utf32File(U"\u00e9t\u00e9.txt e8b7be43\r\n", false), {L"\u00e9t\u00e9.txt"}, L""},
+        {"Windows-1252: a euro sign and quotation marks", "; \x84" "caf\xE9\x93\r\n\x80 \x93q\x94.txt e8b7be43\r\n",
+         {L"\u20ac \u201cq\u201d.txt"}, L"; \u201ecaf\u00e9\u201c"},
         {"Latin-1 e acute, one byte per character as before", "; caf\xE9\r\n\xE9t\xE9.txt e8b7be43\r\n",
          {L"\u00e9t\u00e9.txt"}, L"; caf\u00e9"},
         {"all ASCII", "; note\r\nplain.txt e8b7be43\r\n", {L"plain.txt"}, L"; note"},

@@ -346,7 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {L"\u5199\u771f.png", Utf8(u8"\u5199\u771f.png e8b7be43\r\n")},
                     {L"\U0001F600.txt", "\xF0\x9F\x98\x80.txt e8b7be43\r\n"},
                     // Written in UTF-8 too, since the file is.
-                    {L"caf\u00e9.txt", "caf\xC3\xA9.txt e8b7be43\r\n"}}}),
+                    {L"caf\u00e9.txt", "caf\xC3\xA9.txt e8b7be43\r\n"}}},
+        // One byte per character would read back as Windows-1252's typographic characters.
+        ScriptCase{"AC1Control",
+                   {{L"x\u0085\u0092.txt", "x\xC2\x85\xC2\x92.txt e8b7be43\r\n"},
+                    {L"caf\u00e9.txt", "caf\xC3\xA9.txt e8b7be43\r\n"}}},
+        // One byte per character would read back as UTF-8 (U+00C3 U+00A9 as U+00E9).
+        ScriptCase{"LatinOneThatWouldFormUtf8",
+                   {{L"\u00c3\u00a9.txt", "\xC3\x83\xC2\xA9.txt e8b7be43\r\n"}}}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
 
 TEST_F(CreateRun, APathOfMoreThan300CharactersIsListedWholeAndTheListWrittenThere)

@@ -79,6 +79,45 @@ TEST(SfvWriter, NamesInAnyScriptReadBackAsWritten)
     }
 }
 
+TEST(SfvWriter, EveryCharacterUpToU00FFReadsBackAsWritten)
+{
+    // Each in a name of its own, as the one character beyond ASCII of the whole list. A line feed
+    // would end the line and a NUL the line's text: neither is a character of a name.
+    for (wchar_t c = 0x01; c <= 0xFF; ++c) {
+        if (c == L'\n')
+            continue;
+        const std::wstring name = std::wstring(L"x") + c + L".bin";
+        std::string bytes;
+        ASSERT_TRUE(EncodeSfvText(SfvHeaderLine(2024, 1, 2) + SfvEntryLine(name, 0x1234abcdu), bytes));
+        const SfvContent back = ReadSfv(bytes);
+        SCOPED_TRACE(static_cast<int>(c));
+        ASSERT_EQ(back.entries.size(), 1u);
+        EXPECT_EQ(back.entries[0].name, name);
+        EXPECT_EQ(back.entries[0].checksum, L"1234abcd");
+    }
+}
+
+TEST(SfvWriter, TextsThatOneBytePerCharacterWouldNotCarryAreWrittenInUtf8)
+{
+    struct Case { const char* what; std::wstring text; std::string bytes; };
+    const Case cases[] = {
+        {"a C1 control, which would read as the euro sign", L"caf\u00e9 \u0080.txt 1\n",
+         "caf\xC3\xA9 \xC2\x80.txt 1\r\n"},
+        {"the undefined U+0081 too", L"\u0081 1\n", "\xC2\x81 1\r\n"},
+        {"A tilde, copyright: bytes that form UTF-8", L"\u00c3\u00a9 1\n", "\xC3\x83\xC2\xA9 1\r\n"},
+        {"y diaeresis, thorn: bytes that form a mark", L"\u00ff\u00fe 1\n", "\xC3\xBF\xC3\xBE 1\r\n"},
+        {"Latin-1 that stays one byte per character", L"\u00e9t\u00e9 \u00a0\u00ff 1\n",
+         "\xE9t\xE9 \xA0\xFF 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        ASSERT_TRUE(EncodeSfvText(c.text, bytes));
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(DecodeSfvBytes(bytes), c.text) << "read back as written";
+    }
+}
+
 TEST(SfvWriter, ALoneSurrogateIsNeverWrittenAsASubstitute)
 {
     const std::wstring lone{L'a', static_cast<wchar_t>(0xDC00), L'b'};
