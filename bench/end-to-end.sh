@@ -26,7 +26,7 @@ scripts/wine-prefix.sh "$prefix" null
 export WINEARCH=win32 WINEPREFIX="$(cd "$prefix" && pwd)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY || true
 # The server first, with its output away from ours (as scripts/wine-ctest.sh does).
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # already running for this prefix
 wine wineboot </dev/null >/dev/null 2>&1
 # The association is already made, so the window asks nothing at start.
 wine regedit /S "$(winepath -w tests/wineprefix.reg)" </dev/null >/dev/null 2>&1

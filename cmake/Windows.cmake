@@ -12,6 +12,7 @@ add_library(kavrin_win STATIC
   engine/FileCrc.cpp
   engine/FilePathToOpen.cpp
   engine/ListedFileLookup.cpp
+  engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
   engine/FolderWalk.cpp
@@ -59,6 +60,7 @@ add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
   tests/engine/ListedFileLookup_ut.cpp
+  tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp

@@ -10,6 +10,7 @@ std::wstring g_name;
 std::uint64_t g_fromRead = 0;
 // Made once and never closed: a run may still be leaving a wait when its hold ends.
 const HANDLE g_reached = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+const HANDLE g_let = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
 const HANDLE g_released = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
 bool Gate(const std::wstring& path, std::uint64_t readsBefore)
@@ -18,8 +19,8 @@ bool Gate(const std::wstring& path, std::uint64_t readsBefore)
         || path.compare(path.size() - g_name.size(), g_name.size(), g_name) != 0)
         return true;
     ::SetEvent(g_reached);
-    ::WaitForSingleObject(g_released, INFINITE);
-    return false;
+    const HANDLE either[2] = {g_released, g_let};
+    return ::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
 
 } // namespace
@@ -29,6 +30,7 @@ CHeldReads::CHeldReads(std::wstring name, std::uint64_t fromRead)
     g_name = std::move(name);
     g_fromRead = fromRead;
     ::ResetEvent(g_reached);
+    ::ResetEvent(g_let);
     ::ResetEvent(g_released);
     kavrin::SetReadGate(Gate);
 }
@@ -37,6 +39,12 @@ CHeldReads::~CHeldReads()
 {
     kavrin::SetReadGate(nullptr);
     Release();
+}
+
+void CHeldReads::Let()
+{
+    ::ResetEvent(g_reached);
+    ::SetEvent(g_let);
 }
 
 void CHeldReads::Release()
