@@ -213,6 +213,8 @@ void CKavrinDlg::StartCheckRun()
     ++m_nRunSerial;
     m_pRunLink = std::make_shared<kavrin::CHostLink<ICheckHost>>(static_cast<ICheckHost*>(this));
     m_pRunControl = std::make_shared<kavrin::CRunControl>(m_hPauseEvent);
+    if (m_fnOnRunWait)
+        m_pRunControl->SetOnWait(m_fnOnRunWait);
     auto* run = new CCheckThread(m_pRunLink, m_pRunControl, std::move(rows), m_strSfvFolder);
     if (!run->CreateThread()) {
         delete run;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
 
     // Whether a verification run of this window is active.
     bool HasCurrentRun() const;
+    // Called on a run's thread just before it starts to wait while paused (tests).
+    void SetOnRunWait(std::function<void()> onWait) { m_fnOnRunWait = std::move(onWait); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -87,4 +90,5 @@ private:
     WPARAM m_nRunSerial = 0;      // tells the current run's end from an earlier one's
     int m_nShownPercent = -1;     // the current file's percentage as shown
     std::wstring m_strSfvFolder;  // the loaded SFV file's folder, against which names resolve
+    std::function<void()> m_fnOnRunWait;
 };

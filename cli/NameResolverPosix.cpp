@@ -67,8 +67,10 @@ NameLookup CNameResolver::Resolve(const std::wstring& name)
         lookup.outcome = NameOutcome::NotChecked;
         return lookup;
     }
-    const bool hasDrive = name.size() >= 2 && name[1] == L':'
-                          && ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'a' && name[0] <= L'z'));
+    // \\?\C:\x names a drive as C:\x does.
+    const std::wstring_view bare = name.starts_with(L"\\\\?\\") ? std::wstring_view(name).substr(4) : name;
+    const bool hasDrive = bare.size() >= 2 && bare[1] == L':'
+                          && ((bare[0] >= L'A' && bare[0] <= L'Z') || (bare[0] >= L'a' && bare[0] <= L'z'));
     if (hasDrive) {
         lookup.outcome = NameOutcome::Foreign;
         return lookup;

@@ -129,6 +129,12 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, const std::atom
 bool WriteFileWhole(const std::wstring& path, std::string_view bytes, const std::atomic<bool>& abort)
 {
     const std::string target = NativeNameFromWide(path);
+    // A read-only file (no write permission for anyone, as Wine shows one to Windows programs) is
+    // not replaced, as the graphical program refuses to; judged by the mode bits, since root may
+    // write anything.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
     std::string temp;
     posix::CFd fd;
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {

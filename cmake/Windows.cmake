@@ -72,6 +72,7 @@ add_executable(kavrin_tests
   tests/engine/ListedFileLookup_ut.cpp
   tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
+  tests/engine/CreateThread_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp
   tests/shell/SubclassWnd_ut.cpp

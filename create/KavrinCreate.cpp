@@ -317,6 +317,7 @@ int CKavrinCreate::RunCreation()
         }
     });
     progress.SetOnAbandon([outcome] { return outcome->Abandon(); });
+    progress.SetAbandonAfter(m_nAbandonAfterMs);
     progress.DoModal(m_hWnd);
     if (!started) {
         control->RequestAbort();
@@ -329,6 +330,17 @@ int CKavrinCreate::RunCreation()
     if (progress.Abandoned() || (!started && ::WaitForSingleObject(thread.Get(), 0) != WAIT_OBJECT_0)) {
         outcome->Abandon();
         m_nRunResult = kAbandoned;
+    } else if (started && !outcome->ended) {
+        // The dialog's loop ended some other way (a WM_QUIT) while the run goes on: it is stopped
+        // and given up, so it never puts a list in place afterwards. One that has already begun
+        // to put it there ends soon.
+        control->RequestAbort();
+        if (outcome->Abandon()) {
+            m_nRunResult = kAbandoned;
+        } else {
+            ::WaitForSingleObject(thread.Get(), m_nAbandonAfterMs);
+            m_nRunResult = outcome->ended ? outcome->nRunResult.load() : kAbandoned;
+        }
     } else {
         m_nRunResult = outcome->nRunResult;
     }

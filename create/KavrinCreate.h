@@ -7,6 +7,7 @@
 
 #include "app/AppArgs.h"
 #include "create/DropFileListCtrl.h"
+#include "create/KavrinProgress.h"
 #include "win/Dialog.h"
 #include "win/Handle.h"
 
@@ -33,6 +34,8 @@ public:
     void SetDateSource(std::function<SYSTEMTIME()> source) { m_fnToday = std::move(source); }
     // The date a run started now writes.
     SYSTEMTIME Today() const;
+    // How long an aborted run's progress dialog waits before giving the run up (tests).
+    void SetAbandonAfter(UINT ms) { m_nAbandonAfterMs = ms; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -56,4 +59,5 @@ private:
     // Owned by the list control, which destroys it with its window.
     HIMAGELIST m_imageList = nullptr;
     std::function<SYSTEMTIME()> m_fnToday;
+    UINT m_nAbandonAfterMs = CKavrinProgress::kAbandonAfterMs;
 };

@@ -183,7 +183,7 @@ void CKavrinProgress::OnAbort()
     // Ends a paused wait at once, without setting the shared event.
     m_pControl->RequestAbort();
     if (!m_bAbortRequested && m_hWnd)
-        ::SetTimer(m_hWnd, kAbandonTimer, kAbandonAfterMs, nullptr);
+        ::SetTimer(m_hWnd, kAbandonTimer, m_nAbandonAfterMs, nullptr);
     m_bAbortRequested = true;
 }
 

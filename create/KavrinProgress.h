@@ -27,6 +27,8 @@ public:
     // returns true when the run is given up (the dialog then closes), false when it is about to
     // end by itself.
     void SetOnAbandon(std::function<bool()> tryAbandon) { m_fnAbandon = std::move(tryAbandon); }
+    // Another wait than kAbandonAfterMs (tests).
+    void SetAbandonAfter(UINT ms) { m_nAbandonAfterMs = ms; }
     // Whether the dialog closed by giving its run up.
     bool Abandoned() const { return m_bAbandoned; }
     // The named pause event the run waits on; null before set-up or when it could not be made.
@@ -72,6 +74,7 @@ private:
     bool m_bPaused = false;  // this dialog holds the shared event reset
     bool m_bAbortRequested = false;
     bool m_bAbandoned = false;
+    UINT m_nAbandonAfterMs = kAbandonAfterMs;
     kavrin::CRunControl* m_pControl = nullptr;
     kavrin::CRunRecord m_record;
     std::atomic<bool> m_bCloseRequested{false};

@@ -60,13 +60,13 @@ CCreateThread::CCreateThread(std::shared_ptr<kavrin::CHostLink<ICreateProgress>>
       m_today(today),
       m_pArgs(CAppArgs::Instance())
 {
-    m_pOutcome->nRunResult = 0;
     kavrin::CRunControl* runControl = m_pControl.get();
     m_pProgress->Call([runControl](ICreateProgress& dialog) { dialog.SetAbortFlag(runControl); });
 }
 
 CCreateThread::~CCreateThread()
 {
+    m_pOutcome->ended = true;
     m_pProgress->Call([](ICreateProgress& dialog) { dialog.PostClose(); });
 }
 
@@ -109,9 +109,14 @@ bool CCreateThread::InitInstance()
     for (std::size_t row = 0; row < m_rowPaths.size() && !IsStopped(); ++row)
         AddPath(m_rowPaths[row]);
 
-    if (!IsStopped() && !WriteSfvFile())
-        Fail();
     m_pWalk = nullptr;
+    if (!IsStopped()) {
+        // Success is told only once the list is in place.
+        if (WriteSfvFile())
+            m_pOutcome->nRunResult = m_nFailed;
+        else if (!IsStopped())
+            m_pOutcome->nRunResult = m_nFailed + 1;
+    }
     return true;
 }
 
@@ -124,8 +129,7 @@ bool CCreateThread::IsStopped()
 
 void CCreateThread::Fail()
 {
-    if (m_pOutcome->nRunResult != kAborted)
-        ++m_pOutcome->nRunResult;
+    ++m_nFailed;
 }
 
 void CCreateThread::FileFinished()

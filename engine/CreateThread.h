@@ -19,11 +19,15 @@
 // abandons it, so the run never touches anything of the dialog's.
 struct CCreateOutcome {
     static constexpr int kAborted = -100;
+    static constexpr int kNotFinished = -99;
     enum State { Running, Writing, Abandoned };
 
-    // 0 created, a positive number of files that could not be listed, kAborted aborted. Final
-    // once the run has told its progress dialog to close.
-    std::atomic<int> nRunResult{0};
+    // kNotFinished until the run has ended (and after a run that stopped short by an exception),
+    // then 0 created, a positive number of files that could not be listed, kAborted aborted.
+    // Final once ended is set.
+    std::atomic<int> nRunResult{kNotFinished};
+    // The run is over: set before it tells its progress dialog to close.
+    std::atomic<bool> ended{false};
     std::atomic<int> state{Running};
 
     // The dialog gives the run up; false once the run has begun to put the list in place (it
@@ -72,5 +76,6 @@ private:
     SYSTEMTIME m_today;
     CAppArgs* m_pArgs;
     kavrin::CFolderWalk* m_pWalk = nullptr;
+    int m_nFailed = 0;  // files that could not be listed
     std::vector<std::uint8_t> m_buffer;
 };

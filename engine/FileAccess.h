@@ -15,11 +15,31 @@ namespace kavrin {
 enum class FileKind { Missing, File, Folder, Other };
 
 // The same file however it is reached (another letter case, a link, a hard link): volume serial
-// number and file index on Windows, device and inode elsewhere.
+// number and file index on Windows, device and inode elsewhere. Neither is unique everywhere: a
+// file system without file indexes gives 0, and Wine gives serial 0 to every Unix file system it
+// does not know, whose inodes then meet.
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    // Whether the identity tells anything: index 0 is no identity.
+    bool Known() const { return index != 0; }
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What links to one file agree on besides its identity, so that two files whose identities meet
+// by chance are told apart: the size and the last write time (in the platform's own units).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;
+    friend auto operator<=>(const FileStamp&, const FileStamp&) = default;
+};
+
+// One file as the walk tells files apart: the same only when the identity is known and both
+// identity and stamp agree.
+struct FileSighting {
+    FileIdentity identity;
+    FileStamp stamp;
+    friend auto operator<=>(const FileSighting&, const FileSighting&) = default;
 };
 
 // One entry of a folder listing.
@@ -27,8 +47,9 @@ struct FolderEntry {
     std::wstring name;
     bool isFolder = false;
     bool isRegular = false;    // a regular file (links followed), as far as the listing tells
-    bool hasIdentity = false;  // the listing gave the identity along (so no lookup is needed)
+    bool hasIdentity = false;  // the listing gave identity and stamp along (so no lookup is needed)
     FileIdentity identity;
+    FileStamp stamp;
 };
 
 // A regular file open for reading.
@@ -59,8 +80,8 @@ public:
     virtual bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) = 0;
     // The size of the file path names, links followed; false when it cannot be had.
     virtual bool FileSize(const std::wstring& path, std::uint64_t& size) = 0;
-    // The identity of what path names, links followed; false when it cannot be had.
-    virtual bool Identity(const std::wstring& path, FileIdentity& identity) = 0;
+    // The identity and stamp of what path names, links followed; false when they cannot be had.
+    virtual bool Identity(const std::wstring& path, FileIdentity& identity, FileStamp& stamp) = 0;
     // Opens an existing regular file for reading, others allowed to read and write it meanwhile.
     // Anything that is not a regular file is never opened (on Windows: closed unread when it is
     // not a disk file). knownRegular: the caller has just seen a regular file there, so the look

@@ -18,7 +18,8 @@ CFolderWalk::CFolderWalk(std::wstring excluded, IFileAccess& access)
     : m_access(access), m_strExcluded(std::move(excluded))
 {
     if (!m_strExcluded.empty())
-        m_bExcludedKnown = m_access.Identity(m_strExcluded, m_excluded);
+        m_bExcludedKnown = m_access.Identity(m_strExcluded, m_excluded.identity, m_excluded.stamp) &&
+                           m_excluded.identity.Known();
 }
 
 std::wstring CFolderWalk::Join(const std::wstring& folder, const std::wstring& name) const
@@ -31,7 +32,7 @@ void CFolderWalk::Walk(const std::wstring& path, IVisitor& visitor)
     WalkItem(path, visitor, m_walked);
 }
 
-void CFolderWalk::WalkItem(const std::wstring& path, IVisitor& visitor, std::set<FileIdentity>& seen)
+void CFolderWalk::WalkItem(const std::wstring& path, IVisitor& visitor, Pass& seen)
 {
     if (visitor.IsStopped())
         return;
@@ -43,44 +44,58 @@ void CFolderWalk::WalkItem(const std::wstring& path, IVisitor& visitor, std::set
         WalkFile(path, nullptr, visitor, seen);
         break;
     case Kind::Folder: {
-        std::vector<FileIdentity> ancestors;
+        std::vector<FileSighting> ancestors;
         WalkFolder(path, visitor, ancestors, seen);
         break;
     }
     }
 }
 
-void CFolderWalk::WalkFile(const std::wstring& path, const Entry* listed, IVisitor& visitor,
-                           std::set<FileIdentity>& seen)
+void CFolderWalk::WalkFile(const std::wstring& path, const Entry* listed, IVisitor& visitor, Pass& seen)
 {
     if (!m_strExcluded.empty() && m_access.SameName(path, m_strExcluded))
         return;
-    FileIdentity identity;
+    FileSighting file;
     bool known = false;
     if (listed && listed->hasIdentity) {
-        identity = listed->identity;
+        file = {listed->identity, listed->stamp};
         known = true;
     } else {
-        known = FileIdentityOf(path, identity);
+        known = FileIdentityOf(path, file.identity, file.stamp);
     }
-    if (known) {
-        if (m_bExcludedKnown && identity == m_excluded)
+    if (known && file.identity.Known()) {
+        // A listing's size and time can lag behind the file's own (a hard link's folder entry on
+        // NTFS): before telling a file with a seen identity apart by them, ask the file itself.
+        if (listed && listed->hasIdentity && !seen.files.count(file) &&
+            SeenIdentity(seen.files, file.identity))
+            FileIdentityOf(path, file.identity, file.stamp);
+        if (m_bExcludedKnown && file == m_excluded)
             return;
-        if (!seen.insert(identity).second)
+        if (!seen.files.insert(file).second)
             return;
     }
     visitor.OnFileSeen(path, listed && listed->isRegular);
 }
 
-void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileIdentity>& ancestors,
-                             std::set<FileIdentity>& seen)
+bool CFolderWalk::SeenIdentity(const std::set<FileSighting>& seen, const FileIdentity& identity)
 {
-    FileIdentity self;
-    const bool known = FileIdentityOf(folder, self);
+    const auto next = seen.lower_bound(FileSighting{identity, {}});
+    return next != seen.end() && next->identity == identity;
+}
+
+void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileSighting>& ancestors,
+                             Pass& seen)
+{
+    FileSighting self;
+    const bool known = FileIdentityOf(folder, self.identity, self.stamp) && self.identity.Known();
     if (known) {
-        for (const FileIdentity& ancestor : ancestors)
+        for (const FileSighting& ancestor : ancestors)
             if (ancestor == self)
                 return;
+        // A folder reached again by another link has nothing new: its files were all reported
+        // (or were already) the first time.
+        if (!seen.folders.insert(self).second)
+            return;
     }
     std::vector<Entry> entries;
     const bool listed = ListFolder(folder, entries);
@@ -137,9 +152,9 @@ bool CFolderWalk::ListFolder(const std::wstring& folder, std::vector<Entry>& ent
     return m_access.ListFolder(folder, entries);
 }
 
-bool CFolderWalk::FileIdentityOf(const std::wstring& path, FileIdentity& identity)
+bool CFolderWalk::FileIdentityOf(const std::wstring& path, FileIdentity& identity, FileStamp& stamp)
 {
-    return m_access.Identity(path, identity);
+    return m_access.Identity(path, identity, stamp);
 }
 
 } // namespace kavrin

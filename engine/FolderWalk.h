@@ -14,10 +14,11 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // Files below items, depth first, in the order the file system lists each folder ("." and ".."
 // never; names beginning with a dot always). A folder that is one of its own ancestors (a link
-// back up the tree) is not entered again, so every walk ends. Each file is reported once however
-// often it is reached (a folder and a file inside it both walked, another letter case, a link, a
-// hard link), judged by its identity; Count judges the same way, so both passes agree. One file
-// can be left out.
+// back up the tree) is not entered again, so every walk ends, and a folder reached again by
+// another link is not walked again. Each file is reported once however often it is reached (a folder and a file inside it both walked, another letter case, a link, a
+// hard link), judged by its identity together with its size and last write time; a file without an identity (index 0)
+// is never taken for another. Count judges the same way, so both passes agree. One file can be
+// left out.
 class CFolderWalk {
 public:
     // What a walk reports.
@@ -57,22 +58,29 @@ protected:
     // The entries of folder in the file system's order, without "." and ".."; false when the
     // listing failed with anything but its normal end.
     virtual bool ListFolder(const std::wstring& folder, std::vector<Entry>& entries);
-    // An identity of the file or folder that links to it share; false when it cannot be had.
-    virtual bool FileIdentityOf(const std::wstring& path, FileIdentity& identity);
+    // The identity and stamp of the file or folder, which links to it share; false when they
+    // cannot be had.
+    virtual bool FileIdentityOf(const std::wstring& path, FileIdentity& identity, FileStamp& stamp);
 
 private:
-    void WalkItem(const std::wstring& path, IVisitor& visitor, std::set<FileIdentity>& seen);
-    void WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileIdentity>& ancestors,
-                    std::set<FileIdentity>& seen);
-    void WalkFile(const std::wstring& path, const Entry* listed, IVisitor& visitor, std::set<FileIdentity>& seen);
+    // What one pass (Walk's or Count's) has met so far.
+    struct Pass {
+        std::set<FileSighting> files;    // files reported
+        std::set<FileSighting> folders;  // folders walked
+    };
+    void WalkItem(const std::wstring& path, IVisitor& visitor, Pass& seen);
+    void WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileSighting>& ancestors,
+                    Pass& seen);
+    void WalkFile(const std::wstring& path, const Entry* listed, IVisitor& visitor, Pass& seen);
+    static bool SeenIdentity(const std::set<FileSighting>& seen, const FileIdentity& identity);
     std::wstring Join(const std::wstring& folder, const std::wstring& name) const;
 
     IFileAccess& m_access;
     std::wstring m_strExcluded;
     bool m_bExcludedKnown = false;
-    FileIdentity m_excluded;
-    std::set<FileIdentity> m_walked;   // files Walk has reported
-    std::set<FileIdentity> m_counted;  // files Count has counted
+    FileSighting m_excluded;
+    Pass m_walked;   // what Walk has met
+    Pass m_counted;  // what Count has met
 };
 
 // Files below path, as a creation run walks it: 1 for a file, 0 for a missing path.

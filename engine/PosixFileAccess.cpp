@@ -67,6 +67,7 @@ public:
             entry.isRegular = item.node.type == posix::NodeType::Regular;
             entry.hasIdentity = item.node.type != posix::NodeType::Missing;
             entry.identity = {item.node.device, item.node.inode};
+            entry.stamp = {item.node.size, item.node.writeTime};
             entries.push_back(std::move(entry));
         }
         return ok;
@@ -77,12 +78,13 @@ public:
         size = node.size;
         return node.type != posix::NodeType::Missing;
     }
-    bool Identity(const std::wstring& path, FileIdentity& identity) override
+    bool Identity(const std::wstring& path, FileIdentity& identity, FileStamp& stamp) override
     {
         const posix::NodeInfo node = posix::StatNode(NativeNameFromWide(path));
         if (node.type == posix::NodeType::Missing)
             return false;
         identity = {node.device, node.inode};
+        stamp = {node.size, node.writeTime};
         return true;
     }
     std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why, bool knownRegular) override

@@ -118,6 +118,8 @@ public:
                         entry.hasIdentity = true;
                         entry.identity.volume = self.dwVolumeSerialNumber;
                         entry.identity.index = static_cast<std::uint64_t>(info->FileId.QuadPart);
+                        entry.stamp.size = static_cast<std::uint64_t>(info->EndOfFile.QuadPart);
+                        entry.stamp.writeTime = static_cast<std::uint64_t>(info->LastWriteTime.QuadPart);
                     }
                     entries.push_back(std::move(entry));
                 }
@@ -127,7 +129,7 @@ public:
             }
         }
     }
-    bool Identity(const std::wstring& path, FileIdentity& identity) override
+    bool Identity(const std::wstring& path, FileIdentity& identity, FileStamp& stamp) override
     {
         // FILE_FLAG_BACKUP_SEMANTICS is what lets CreateFileW open a folder; attribute access
         // opens a file that others hold locked against reading.
@@ -139,6 +141,9 @@ public:
             return false;
         identity.volume = info.dwVolumeSerialNumber;
         identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        stamp.writeTime = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime;
         return true;
     }
     std::unique_ptr<IReadableFile> OpenRead(const std::wstring& path, OpenFailure& why, bool) override

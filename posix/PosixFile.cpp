@@ -23,6 +23,8 @@ NodeInfo FromStat(const struct stat& st)
     info.device = static_cast<std::uint64_t>(st.st_dev);
     info.inode = static_cast<std::uint64_t>(st.st_ino);
     info.size = static_cast<std::uint64_t>(st.st_size);
+    info.writeTime = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                     static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
     return info;
 }
 

@@ -40,6 +40,7 @@ struct NodeInfo {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;  // st_mtim in nanoseconds
 };
 
 // stat(2) of path, links followed; type Missing when it fails (a dangling link included).

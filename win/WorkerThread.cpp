@@ -31,16 +31,22 @@ void CWorkerThread::Resume()
 DWORD WINAPI CWorkerThread::ThreadProc(void* param)
 {
     auto* thread = static_cast<CWorkerThread*>(param);
-    int code = 0;
+    // Nothing may unwind out of a thread's start routine. The end routine runs even when the work
+    // threw, since it is what tells the thread's owner that the work is over.
+    bool threw = false;
     try {
         thread->InitInstance();
+    } catch (...) {
+        threw = true;
+    }
+    int code = -1;
+    try {
         code = thread->ExitInstance();
     } catch (...) {
-        // Nothing may unwind out of a thread's start routine.
-        code = -1;
+        threw = true;
     }
     delete thread;
-    return static_cast<DWORD>(code);
+    return static_cast<DWORD>(threw ? -1 : code);
 }
 
 } // namespace win

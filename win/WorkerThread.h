@@ -24,7 +24,8 @@ protected:
     virtual ~CWorkerThread();
     // The thread's work. Its result is passed to ExitInstance.
     virtual bool InitInstance() = 0;
-    // The end routine; its result becomes the thread's exit code.
+    // The end routine, called even when InitInstance threw; its result becomes the thread's exit
+    // code (-1 when either routine threw).
     virtual int ExitInstance() { return 0; }
 
 private:

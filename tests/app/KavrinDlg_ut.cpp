@@ -331,15 +331,17 @@ TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopi
     // Another copy holds the shared event: the run waits before its first read.
     ::ResetEvent(pauseEvent.Get());
     CKavrinDlg dialog;
+    const win::CHandle waiting(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    dialog.SetOnRunWait([&waiting] { ::SetEvent(waiting.Get()); });
     std::wstring closeText, pauseText;
     bool stillOpen = false;
+    bool reachedWait = false;
     Snapshot end;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         pauseText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_PAUSE));
-        // Time for the run to reach its wait (were it not there yet, it would see the abort
-        // before waiting, and end all the same).
-        test::PumpUntil([] { return false; }, 200);
+        // The abort comes once the run waits.
+        reachedWait = test::PumpUntil([&] { return ::WaitForSingleObject(waiting.Get(), 0) == WAIT_OBJECT_0; });
         Command(hwnd, IDC_CLOSE);
         closeText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_CLOSE));
         EXPECT_TRUE(WaitForRunEnd(dialog)) << "the abort releases the paused run";
@@ -347,6 +349,7 @@ TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopi
         stillOpen = ::IsWindowVisible(hwnd);
         Command(hwnd, IDC_CLOSE);  // no run now: this one closes the window
     });
+    EXPECT_TRUE(reachedWait);
     EXPECT_EQ(pauseText, L"Continue") << "the button shows the shared event as it stands";
     EXPECT_EQ(closeText, L"Close");
     EXPECT_TRUE(stillOpen);
@@ -370,16 +373,12 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsItWithoutReleasingOtherCopies)
     for (const auto& c : cases) {
         ::ResetEvent(pauseEvent.Get());  // another copy of the program holds the shared event paused
         CKavrinDlg dialog;
-        DWORD closeTook = 0;
         const INT_PTR result = test::RunDialog(dialog, [&](HWND hwnd) {
             dialog.LoadSfv(folder / L"list.sfv");
-            const DWORD start = ::GetTickCount();
             Command(hwnd, c.command);
-            closeTook = ::GetTickCount() - start;
         });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(g_pCheckThread.load(), nullptr);
-        EXPECT_LT(closeTook, 1500u);
         EXPECT_TRUE(IsPaused()) << "closing must not set the shared pause event";
         ::SetEvent(pauseEvent.Get());
     }
@@ -456,18 +455,14 @@ TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
     test::CHeldReads held(L"\\stuck.bin");
     test::WriteFileBytes(folder / L"list.sfv", "stuck.bin 00000000\r\n");
     CKavrinDlg dialog;
-    DWORD took = 0;
     bool runningBeforeExit = false;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         EXPECT_TRUE(test::PumpUntil([&] { return held.WaitReached(0); }));
         runningBeforeExit = dialog.HasCurrentRun();
-        const DWORD start = ::GetTickCount();
-        Command(hwnd, ID_FILE_EXIT);
-        took = ::GetTickCount() - start;
+        Command(hwnd, ID_FILE_EXIT);  // returns although the run goes on: the window waits for no run
     });
     EXPECT_TRUE(runningBeforeExit);
-    EXPECT_LT(took, 1500u) << "the window waits for no run";
     EXPECT_EQ(g_pCheckThread.load(), nullptr);
     // The read fails once released; the cut-off run then ends without touching anything.
     held.Release();

@@ -202,6 +202,7 @@ TEST_F(CliVerify, NamesAreFoundAsWindowsWouldFindThem)
         {"ÜNÏCODE.TXT", "8", "OK"},                           // case beyond ASCII ignored too
         {root / "set/Only.TXT", "3", "OK"},                   // an absolute POSIX path
         {"C:\\set\\Only.TXT", "3", "FAILED open or read"},    // drive letters mean nothing here
+        {"\\\\?\\C:\\set\\Only.TXT", "3", "FAILED open or read"},  // nor in their long form
         {"\\\\server\\share\\x.bin", "", "FAILED open or read"},  // another computer: never looked up
         {"//server/share/x.bin", "", "FAILED open or read"},
         {"\\\\?\\GLOBALROOT\\x", "", "FAILED open or read"},
@@ -225,7 +226,10 @@ TEST_F(CliVerify, NamesAreFoundAsWindowsWouldFindThem)
         << result.err;
     EXPECT_NE(result.err.find("kavrin-cli: pipe: not a regular file: not opened"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("kavrin-cli: con: not looked up"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("10 listed files could not be read"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("kavrin-cli: \\\\?\\C:\\set\\Only.TXT: a name with a drive letter cannot be found here"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("11 listed files could not be read"), std::string::npos) << result.err;
 }
 
 TEST_F(CliVerify, CtrlCEndsTheRunWith130)
@@ -350,6 +354,14 @@ TEST_F(CliCreate, AListThatCannotBeWrittenIsExit2AndLeavesNothing)
     const auto noFolder = RunCli({"create", "-o", "nowhere/x.sfv", "a.txt"}, root.Path());
     EXPECT_EQ(noFolder.exitCode, 2);
     EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
+    // A read-only list is not replaced (the mode bits decide, whoever runs the test).
+    test::WriteFile(root / "kept.sfv", "old");
+    ASSERT_EQ(::chmod((root / "kept.sfv").c_str(), 0444), 0);
+    const auto readOnly = RunCli({"create", "-o", "kept.sfv", "a.txt"}, root.Path());
+    EXPECT_EQ(readOnly.exitCode, 2);
+    EXPECT_EQ(readOnly.err, "kavrin-cli: kept.sfv: cannot write the list\n");
+    EXPECT_EQ(test::ReadFile(root / "kept.sfv"), "old");
+    EXPECT_EQ(NamesIn(root.Path()), (std::set<std::string>{"a.txt", "kept.sfv", "taken.sfv"}));
 }
 
 // In-process: the run interrupted between two files.

@@ -426,6 +426,7 @@ TEST(CreateHeld, AnAbortOnlyChecksBetweenFilesCanSeeStillWritesNothing)
     const win::CFileHandle lockC = Lock(folder / L"c.dat");
     const std::wstring later = folder / L"later";
     CKavrinCreate dialog;
+    dialog.SetAbandonAfter(10 * 60 * 1000);  // however busy the machine, the run ends before it is given up
     const HeldRun held = CreateHeldAtTheFolderBox(
         dialog, {folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, later, [](HWND progress, HWND box) {
             ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
@@ -460,6 +461,31 @@ TEST(CreateHeld, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
     ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
     ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_TRUE(FilesIn(later).empty()) << "an abandoned run never writes the list";
+}
+
+TEST(CreateHeld, AProgressWindowEndedByAQuitGivesItsRunUpAndTheListIsNeverWritten)
+{
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    HWND runBox = nullptr;
+    const HeldRun held = CreateHeldAtTheFolderBox(dialog, {folder / L"a.txt"}, later, [&](HWND, HWND box) {
+        runBox = box;
+        ::PostQuitMessage(0);  // ends the progress window's loop while the run goes on
+    });
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_NE(held.thread, 0u);
+    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, held.thread));
+    ASSERT_TRUE(thread);
+    for (const test::MessageBoxSeen& box : held.boxes)
+        EXPECT_NE(box.text, kSuccess);
+    // Let go, the run finds itself given up and ends without writing.
+    ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(FilesIn(later).empty()) << "a run given up never writes the list";
 }
 
 } // namespace

@@ -97,6 +97,42 @@ TEST(FolderWalkPosix, ALinkBackToAnAncestorIsFollowedOnceAndTheWalkEnds)
     EXPECT_EQ(CFolderWalk().Count(W(root / "tree/sub/loop")), 7) << "walked from the link itself: the tree once";
 }
 
+// A walk that counts the folder listings it makes.
+class CListingCounter : public CFolderWalk {
+public:
+    int Listings() const { return m_nListings; }
+
+protected:
+    bool ListFolder(const std::wstring& folder, std::vector<Entry>& entries) override
+    {
+        ++m_nListings;
+        return CFolderWalk::ListFolder(folder, entries);
+    }
+
+private:
+    int m_nListings = 0;
+};
+
+TEST(FolderWalkPosix, AFolderReachedByManyLinksIsWalkedOnce)
+{
+    // Three levels, each holding two links to the next: four ways down to the bottom folder.
+    test::CPosixTempFolder root;
+    test::WriteFile(root / "bottom/f", "f");
+    test::WriteFile(root / "mid/g", "g");
+    test::MakeFolders(root / "top");
+    for (const char* name : {"m1", "m2"})
+        ASSERT_EQ(::symlink((root / "bottom").c_str(), (root / (std::string("mid/") + name)).c_str()), 0);
+    for (const char* name : {"t1", "t2"})
+        ASSERT_EQ(::symlink((root / "mid").c_str(), (root / (std::string("top/") + name)).c_str()), 0);
+    CListingCounter walk;
+    CRecorder recorder;
+    walk.Walk(W(root / "top"), recorder);
+    EXPECT_EQ(recorder.m_files.size(), 2u);
+    EXPECT_EQ(walk.Listings(), 3) << "top, mid by either link, bottom by any of four ways: once each";
+    EXPECT_EQ(walk.Count(W(root / "top")), 2);
+    EXPECT_EQ(walk.Listings(), 6) << "the counting pass lists the same three folders";
+}
+
 TEST(FolderWalkPosix, ADanglingLinkAFifoAndANonUtf8NameAreReportedAsFiles)
 {
     test::CPosixTempFolder root;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <utility>
 
 #include "win/WorkerThread.h"
@@ -40,13 +41,15 @@ TEST(Handle, FileHandleTreatsInvalidValueAsEmpty)
 
 class CProbeThread : public CWorkerThread {
 public:
-    CProbeThread(std::atomic<int>& order) : m_order(order) {}
+    CProbeThread(std::atomic<int>& order, bool throws = false) : m_order(order), m_bThrows(throws) {}
 
 protected:
     ~CProbeThread() override { m_order = m_order * 10 + 3; }
     bool InitInstance() override
     {
         m_order = m_order * 10 + 1;
+        if (m_bThrows)
+            throw std::runtime_error("the work failed");
         return true;
     }
     int ExitInstance() override
@@ -57,6 +60,7 @@ protected:
 
 private:
     std::atomic<int>& m_order;
+    bool m_bThrows;
 };
 
 TEST(WorkerThread, RunsStartThenEndThenDeletesItself)
@@ -74,6 +78,21 @@ TEST(WorkerThread, RunsStartThenEndThenDeletesItself)
     DWORD code = 0;
     ::GetExitCodeThread(handle.Get(), &code);
     EXPECT_EQ(code, 7u);
+}
+
+TEST(WorkerThread, TheEndRoutineRunsEvenWhenTheStartRoutineThrows)
+{
+    // The end routine is what tells the thread's owner that the work is over.
+    std::atomic<int> order{0};
+    auto* thread = new CProbeThread(order, true);
+    ASSERT_TRUE(thread->CreateThread());
+    CHandle handle(thread->DuplicateThreadHandle());
+    thread->Resume();
+    ASSERT_EQ(::WaitForSingleObject(handle.Get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(order, 123);
+    DWORD code = 0;
+    ::GetExitCodeThread(handle.Get(), &code);
+    EXPECT_EQ(code, static_cast<DWORD>(-1));
 }
 
 } // namespace
