@@ -8,13 +8,13 @@
 #include "app/CommandLineScan.h"
 #include "create/KavrinCreate.h"
 #include "engine/CheckThread.h"
+#include "engine/ListedFileLookup.h"
 #include "engine/PathText.h"
 #include "engine/SfvFile.h"
 #include "engine/SizeText.h"
 #include "res/resource.h"
 #include "shell/TrayIcon.h"
 #include "shell/UpdateThread.h"
-#include "win/FilePath.h"
 #include "win/PumpingWait.h"
 #include "win/WideString.h"
 #include "win/WindowPlacement.h"
@@ -149,23 +149,28 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
     const kavrin::SfvContent& content = reader.Content();
     std::vector<CResultRow> rows;
     rows.reserve(content.entries.size());
+    kavrin::CListedFileLookup lookup(folder, content.entries.size());
     for (const kavrin::SfvEntry& entry : content.entries) {
         CResultRow row;
         row.name = entry.name;
         row.checksum = entry.checksum;
-        const std::wstring listed = kavrin::ResolveListedName(folder, entry.name);
-        const std::wstring file = listed.empty() ? listed : win::FileSystemPath(listed);
-        const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(file.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const kavrin::ListedFileInfo file = lookup.Look(entry.name);
+        switch (file.kind) {
+        case kavrin::ListedFileInfo::Kind::File:
+            row.image = m_nImagePending;
+            row.size = kavrin::FormatSizeText(static_cast<std::int64_t>(file.size));
+            break;
+        case kavrin::ListedFileInfo::Kind::NotFound:
             row.image = m_nImageMissing;
             row.size = L"Not found";
-        } else {
-            win::CFileHandle probe(::CreateFileW(file.c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr));
-            row.image = probe ? m_nImagePending : m_nImageMissing;
-            LARGE_INTEGER size{};
-            if (probe && ::GetFileSizeEx(probe.Get(), &size))
-                row.size = kavrin::FormatSizeText(size.QuadPart);
+            break;
+        case kavrin::ListedFileInfo::Kind::NotAFile:
+            row.image = m_nImageMissing;
+            break;
+        case kavrin::ListedFileInfo::Kind::NotChecked:
+            row.image = m_nImageMissing;
+            row.size = L"Not checked";
+            break;
         }
         rows.push_back(std::move(row));
     }
@@ -238,13 +243,19 @@ void CKavrinDlg::RunEnded()
 void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
 {
     if (!progress.verified.empty()) {
-        for (const kavrin::CVerifiedRow& row : progress.verified)
-            m_list.SetItemImage(row.nRow, row.bIntact ? m_nImageOk : m_nImageBad);
-        const int last = progress.verified.back().nRow;
-        ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),
-                         win::Format(L"Total progress (%d of %d files)", last + 1, m_list.GetItemCount()).c_str());
-        win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetPos(last + 1);
-        m_list.EnsureVisible(last);
+        // A row whose file could not be read shows as missing and does not move the total.
+        int last = -1;
+        for (const kavrin::CVerifiedRow& row : progress.verified) {
+            m_list.SetItemImage(row.nRow, !row.bRead ? m_nImageMissing : row.bIntact ? m_nImageOk : m_nImageBad);
+            if (row.bRead)
+                last = row.nRow;
+        }
+        if (last >= 0) {
+            ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),
+                             win::Format(L"Total progress (%d of %d files)", last + 1, m_list.GetItemCount()).c_str());
+            win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetPos(last + 1);
+            m_list.EnsureVisible(last);
+        }
     }
     if (progress.nFilePercent >= 0 && progress.nFilePercent != m_nShownPercent) {
         m_nShownPercent = progress.nFilePercent;

@@ -63,6 +63,7 @@ private:
     // The run's side (ICheckHost), on the run's thread: recorded, drawn on the timer.
     void SetFilePercent(int percent) override { m_record.SetFilePercent(percent); }
     void RowVerified(int row, bool intact) override { m_record.RowVerified(row, intact); }
+    void RowUnreadable(int row) override { m_record.RowUnreadable(row); }
     void RunEnded() override;
     void OnMinimize(WPARAM wParam, LPARAM lParam);
     void OnTrayNotify(LPARAM mouseMessage);

@@ -8,6 +8,9 @@ class ICheckHost : public kavrin::IFilePercentSink {
 public:
     // Row number row has been verified: intact, or damaged.
     virtual void RowVerified(int row, bool intact) = 0;
+    // Row number row names a file that could not be opened, or is no file on a disk: it shows
+    // as loading shows a missing file, and it does not count as verified.
+    virtual void RowUnreadable(int row) = 0;
     // The run is over; the last call it makes.
     virtual void RunEnded() = 0;
 };

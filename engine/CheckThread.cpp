@@ -4,6 +4,7 @@
 #include "engine/FileCrc.h"
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
+#include "engine/UntrustedName.h"
 
 std::atomic<CCheckThread*> g_pCheckThread{nullptr};
 
@@ -42,10 +43,18 @@ bool CCheckThread::InitInstance()
         if (m_pControl->IsAbortRequested())
             break;
         const CCheckRow& row = m_rows[n];
+        // A name that could reach another computer or a device stays as loading showed it.
+        if (kavrin::IsUntrustedName(row.name, m_strFolder))
+            continue;
         kavrin::CRunHashObserver observer(*m_pControl, sink);
         const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(
             kavrin::ResolveListedName(m_strFolder, row.name), FILE_SHARE_READ, observer, m_buffer.data());
-        // A file that could not be read, or the abort, leaves the row as loading set it.
+        // A file that cannot be opened, or is no file on a disk, shows as loading shows a file
+        // that is not there; a read error or the abort leaves the row as loading set it.
+        if (outcome.status == kavrin::HashStatus::NotOpened || outcome.status == kavrin::HashStatus::NotAFile) {
+            m_pHost->Call([&](ICheckHost& host) { host.RowUnreadable(static_cast<int>(n)); });
+            continue;
+        }
         if (outcome.status != kavrin::HashStatus::Ok)
             continue;
         const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);

@@ -28,6 +28,12 @@ void CRunRecord::RowVerified(int row, bool intact)
         ++m_progress.nOkCount;
 }
 
+void CRunRecord::RowUnreadable(int row)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_progress.verified.push_back({row, false, false});
+}
+
 CRunProgress CRunRecord::Take()
 {
     const std::lock_guard<std::mutex> hold(m_lock);

@@ -6,10 +6,12 @@
 
 namespace kavrin {
 
-// A row of the results list the verification run has verified.
+// A row of the results list the verification run has been through: verified (intact or not), or
+// its file could not be read (not opened, or no file on a disk), which shows it missing.
 struct CVerifiedRow {
     int nRow;
     bool bIntact;
+    bool bRead = true;
 };
 
 // What the window has not drawn yet, and the counts it draws.
@@ -27,6 +29,7 @@ public:
     void SetFileCount(int total);
     void FileFinished();
     void RowVerified(int row, bool intact);
+    void RowUnreadable(int row);
     // Everything recorded so far; the verified rows are handed over once.
     CRunProgress Take();
     // A fresh record for the next run.
