@@ -9,6 +9,7 @@ add_library(kavrin_win STATIC
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
+  win/FileReplace.cpp
   engine/FileCrc.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp

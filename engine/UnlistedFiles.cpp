@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/PathText.h"
 #include "engine/TextCase.h"
 
 namespace kavrin {
@@ -24,7 +23,11 @@ std::wstring_view NameOf(std::wstring_view path)
 
 std::wstring ComparablePath(std::wstring_view path)
 {
-    const std::wstring plain = WithoutExtendedPrefix(path);
+    std::wstring plain(path);
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        plain.erase(2, 6);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0)
+        plain.erase(0, 4);
     std::wstring_view fullPath = plain;
     // The root ("D:", "\\server\share" as two components) stays as it is, but for its case.
     std::vector<std::wstring> parts;

@@ -18,6 +18,7 @@ TEST(UnlistedFiles, PathsWindowsTakesForOneFileCompareEqual)
         {L"\\\\?\\D:\\data\\a.txt", L"D:\\data\\a.txt", true},
         {L"D:\\data\\\u00c9T\u00c9.bin", L"D:\\data\\\u00e9t\u00e9.bin", true},
         {L"\\\\Server\\Share\\x", L"\\\\server\\share\\X", true},
+        {L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x", true},
         {L"D:\\data\\a.txt", L"D:\\data\\a.txt.bak", false},
         {L"D:\\data\\a b", L"D:\\data\\ab", false},
         {L"D:\\data\\a.txt", L"E:\\data\\a.txt", false},
