@@ -2,8 +2,5 @@
 #pragma once
 #include <windows.h>
 
-// Sent by a verification run to the main window when it has ended; lParam is the run.
+// Posted for a verification run that has ended; wParam is the run's serial number.
 inline constexpr UINT kMsgCheckEnded = WM_APP + 1;
-
-// Sent by a verification run for the next rows to verify; lParam is a CCheckRowBatch.
-inline constexpr UINT kMsgCheckRows = WM_APP + 2;

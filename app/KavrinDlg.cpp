@@ -24,12 +24,13 @@ namespace {
 constexpr COLORREF kBackground = RGB(246, 247, 250);
 constexpr int kNarrowWidth = 396;
 constexpr int kWideWidth = 707;
-// How long closing or reloading waits for a run to notice its abort before cutting it off.
-constexpr DWORD kRunEndWaitMs = 2000;
-// How often the window shows what its run has verified: smooth to the eye, while showing every
-// row as it is verified would cost a round trip per row, more than hashing a small file.
-constexpr UINT_PTR kShowVerifiedTimer = 1;
-constexpr UINT kShowVerifiedEveryMs = 40;
+// How long closing waits for a run to notice its abort before leaving it behind: the run needs
+// nothing of the window to end, the wait only lets it end before the process does.
+constexpr DWORD kRunEndGraceMs = 250;
+// How often the window draws what its run has done: smooth to the eye, while drawing every row
+// as it is verified would cost more than hashing a small file.
+constexpr UINT_PTR kShowProgressTimer = 1;
+constexpr UINT kShowProgressEveryMs = 40;
 
 } // namespace
 
@@ -45,6 +46,14 @@ CKavrinDlg::CKavrinDlg() : win::CDialog(IDD_KAVRIN_DIALOG)
 
 CKavrinDlg::~CKavrinDlg()
 {
+    // A run still current (the window ended some other way than by closing) is left behind.
+    if (m_pRunLink) {
+        m_pRunLink->Cut();
+        m_pRunControl->RequestAbort();
+        if (m_bPaused && m_hPauseEvent)
+            ::SetEvent(m_hPauseEvent);
+        g_pCheckThread = nullptr;
+    }
     delete m_pTray;
     if (m_hPauseEvent)
         ::CloseHandle(m_hPauseEvent);
@@ -92,8 +101,7 @@ void CKavrinDlg::SetUpResultsList()
 
 bool CKavrinDlg::HasCurrentRun() const
 {
-    const CCheckThread* run = g_pCheckThread.load();
-    return run != nullptr && run->m_pDlg == this;
+    return m_pRunLink != nullptr;
 }
 
 int CKavrinDlg::Message(const std::wstring& text, UINT type)
@@ -110,7 +118,7 @@ void CKavrinDlg::ShowComments(bool show)
 
 void CKavrinDlg::LoadSfv(const std::wstring& path)
 {
-    EndCurrentRun();
+    EndCurrentRun(0);
 
     m_list.DeleteAllItems();
     m_strComments.clear();
@@ -177,111 +185,136 @@ void CKavrinDlg::StartCheckRun()
 {
     const int count = m_list.GetItemCount();
     win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetRange32(0, count);
+    win::CProgressBar(GetItem(IDC_PROGRESS_FILE)).SetRange32(0, 100);
+    ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL), win::Format(L"Total progress (%d of %d files)", 0, count).c_str());
 
     if (m_hPauseEvent)
         ::CloseHandle(m_hPauseEvent);
     m_hPauseEvent = ::CreateEventW(nullptr, TRUE, TRUE, L"KavrinThreadEvent");
-    // A new run starts unpaused.
+    // This window has not paused the new run; another copy may hold the shared event.
     m_bPaused = false;
-    ::SetWindowTextW(GetItem(IDC_PAUSE), L"Pause");
+    ShowPauseState();
     ::EnableWindow(GetItem(IDC_PAUSE), TRUE);
     ::SetWindowTextW(GetItem(IDC_CLOSE), L"Abort");
 
-    CCheckTargets targets;
-    targets.hDlg = m_hWnd;
-    targets.hList = m_list.GetSafeHwnd();
-    targets.hFileBar = GetItem(IDC_PROGRESS_FILE);
-    targets.hFileLabel = GetItem(IDC_LABEL_FILE);
-    targets.hTotalLabel = GetItem(IDC_LABEL_TOTAL);
-    targets.nImageOk = m_nImageOk;
-    targets.nImageBad = m_nImageBad;
-    auto* run = new CCheckThread(this, targets, m_strSfvFolder, m_hPauseEvent);
+    // The run takes its rows now: it never reads the window's controls.
+    std::vector<CCheckRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n)
+        rows.push_back({m_list.GetItemText(n, 0), m_list.GetItemText(n, 2)});
+
+    m_record.Clear();
+    m_nShownPercent = -1;
+    ++m_nRunSerial;
+    m_pRunLink = std::make_shared<kavrin::CHostLink<ICheckHost>>(static_cast<ICheckHost*>(this));
+    m_pRunControl = std::make_shared<kavrin::CRunControl>(m_hPauseEvent);
+    auto* run = new CCheckThread(m_pRunLink, m_pRunControl, std::move(rows), m_strSfvFolder);
     if (!run->CreateThread()) {
         delete run;
-        OnCheckEnded(nullptr);
+        OnCheckEnded();
         return;
     }
     m_hRunThread.Reset(run->DuplicateThreadHandle());
     g_pCheckThread = run;
-    ::SetTimer(m_hWnd, kShowVerifiedTimer, kShowVerifiedEveryMs, nullptr);
+    ::SetTimer(m_hWnd, kShowProgressTimer, kShowProgressEveryMs, nullptr);
     run->Resume();
 }
 
-void CKavrinDlg::ShowVerified(const std::vector<CVerifiedRow>& rows)
+void CKavrinDlg::RunEnded()
 {
-    if (rows.empty())
-        return;
-    for (const CVerifiedRow& row : rows)
-        m_list.SetItemImage(row.nRow, row.nImage);
-    const int last = rows.back().nRow;
-    ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),
-                     win::Format(L"Total progress (%d of %d files)", last + 1, m_list.GetItemCount()).c_str());
-    win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetPos(last + 1);
-    m_list.EnsureVisible(last);
+    // On the run's thread: a posted message, so the run never waits for this window.
+    ::PostMessageW(m_hWnd, kMsgCheckEnded, m_nRunSerial, 0);
 }
 
-void CKavrinDlg::OnCheckEnded(CCheckThread* run, bool cutOff)
+void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
 {
-    if (run && g_pCheckThread.load() != run)
-        return;
-    // All the window needs of the run is taken first: the steps below may let other threads'
-    // messages in (the balloon waits on the shell), and a run that is cut off, or whose end
-    // message arrives then, may end and delete itself.
-    std::vector<CVerifiedRow> verified;
-    int okCount = 0;
-    if (run) {
-        verified = run->TakeVerified();
-        okCount = run->m_nOkCount.load();
-        run->m_pDlg = nullptr;
+    if (!progress.verified.empty()) {
+        for (const kavrin::CVerifiedRow& row : progress.verified)
+            m_list.SetItemImage(row.nRow, row.bIntact ? m_nImageOk : m_nImageBad);
+        const int last = progress.verified.back().nRow;
+        ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),
+                         win::Format(L"Total progress (%d of %d files)", last + 1, m_list.GetItemCount()).c_str());
+        win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetPos(last + 1);
+        m_list.EnsureVisible(last);
     }
-    g_pCheckThread = nullptr;
-    if (run && cutOff)
-        run->Detach();
+    if (progress.nFilePercent >= 0 && progress.nFilePercent != m_nShownPercent) {
+        m_nShownPercent = progress.nFilePercent;
+        win::CProgressBar(GetItem(IDC_PROGRESS_FILE)).SetPos(m_nShownPercent);
+        ::SetWindowTextW(GetItem(IDC_LABEL_FILE), win::Format(L"Current file (%d%%)", m_nShownPercent).c_str());
+    }
+}
 
-    ::KillTimer(m_hWnd, kShowVerifiedTimer);
-    ShowVerified(verified);
+void CKavrinDlg::ShowPauseState()
+{
+    if (!m_hPauseEvent)
+        return;
+    const bool held = ::WaitForSingleObject(m_hPauseEvent, 0) == WAIT_TIMEOUT;
+    if (m_bPaused && !held) {
+        // Another copy continued: the pause is no longer this window's to undo.
+        m_bPaused = false;
+        if (m_pRunControl)
+            m_pRunControl->SetPausedHere(false);
+    }
+    ::SetWindowTextW(GetItem(IDC_PAUSE), held ? L"Continue" : L"Pause");
+}
+
+void CKavrinDlg::OnCheckEnded()
+{
+    // The run reaches nothing of this window's from here on, so what it recorded is final.
+    if (m_pRunLink)
+        m_pRunLink->Cut();
+    const bool hadRun = m_pRunLink != nullptr;
+    m_pRunLink.reset();
+    m_pRunControl.reset();
+    m_hRunThread.Reset();
+    g_pCheckThread = nullptr;
+
+    ::KillTimer(m_hWnd, kShowProgressTimer);
+    const kavrin::CRunProgress progress = m_record.Take();
+    ShowProgress(progress);
     ::EnableWindow(GetItem(IDC_PAUSE), FALSE);
     ::SetWindowTextW(GetItem(IDC_CLOSE), L"Close");
     if (m_hPauseEvent) {
+        // A pause of this window's ends with its run: other copies must not stay held by it.
+        if (m_bPaused)
+            ::SetEvent(m_hPauseEvent);
         ::CloseHandle(m_hPauseEvent);
         m_hPauseEvent = nullptr;
     }
-    if (run && m_pTray) {
-        const std::wstring summary = win::Format(L"%d of %d files ok.", okCount, m_list.GetItemCount());
+    m_bPaused = false;
+    if (hadRun && m_pTray) {
+        const std::wstring summary = win::Format(L"%d of %d files ok.", progress.nOkCount, m_list.GetItemCount());
         m_pTray->ShowInfoBalloon(summary.c_str(), L"Operation complete", 1, 1);
     }
 }
 
-void CKavrinDlg::EndCurrentRun()
+void CKavrinDlg::EndCurrentRun(DWORD waitMs)
 {
-    if (!HasCurrentRun() || m_bEndingRun)
+    if (!HasCurrentRun())
         return;
-    m_bEndingRun = true;
-    CCheckThread* run = g_pCheckThread.load();
-    run->SetAbort(true);
-    // The run's own release event, not the shared pause event, so other copies stay paused.
-    run->Release();
-    if (!win::PumpingWait(m_hRunThread.Get(), kRunEndWaitMs) && HasCurrentRun()) {
-        // Stuck in a read (a dead network share): it may never touch this window again. Until
-        // it is cut off it cannot end (its end is a message to this thread), so the window takes
-        // what it needs of it first.
-        OnCheckEnded(run, true);
-    }
-    m_hRunThread.Reset();
-    m_bEndingRun = false;
+    m_pRunControl->RequestAbort();
+    // A short grace for the run to see its abort; it needs nothing of this window to end, so a
+    // run stuck in a read (a dead network share) is simply left behind.
+    if (waitMs > 0)
+        win::PumpingWait(m_hRunThread.Get(), waitMs);
+    if (HasCurrentRun())
+        OnCheckEnded();
 }
 
 void CKavrinDlg::OnPause()
 {
-    if (!m_hPauseEvent)
+    if (!m_hPauseEvent || !m_pRunControl)
         return;
-    if (m_bPaused) {
-        ::SetEvent(m_hPauseEvent);
+    const bool held = ::WaitForSingleObject(m_hPauseEvent, 0) == WAIT_TIMEOUT;
+    if (m_bPaused || held) {
         m_bPaused = false;
+        m_pRunControl->SetPausedHere(false);
+        ::SetEvent(m_hPauseEvent);
         ::SetWindowTextW(GetItem(IDC_PAUSE), L"Pause");
     } else {
         ::ResetEvent(m_hPauseEvent);
         m_bPaused = true;
+        m_pRunControl->SetPausedHere(true);
         ::SetWindowTextW(GetItem(IDC_PAUSE), L"Continue");
     }
 }
@@ -289,7 +322,8 @@ void CKavrinDlg::OnPause()
 void CKavrinDlg::OnCloseButton()
 {
     if (HasCurrentRun()) {
-        g_pCheckThread.load()->SetAbort(true);
+        // Also releases a paused run at once, without setting the shared event.
+        m_pRunControl->RequestAbort();
         ::SetWindowTextW(GetItem(IDC_CLOSE), L"Close");
         return;
     }
@@ -298,13 +332,13 @@ void CKavrinDlg::OnCloseButton()
 
 void CKavrinDlg::OnCancel()
 {
-    EndCurrentRun();
+    EndCurrentRun(kRunEndGraceMs);
     EndDialog(IDCANCEL);
 }
 
 void CKavrinDlg::OnOK()
 {
-    EndCurrentRun();
+    EndCurrentRun(kRunEndGraceMs);
     EndDialog(IDOK);
 }
 
@@ -426,18 +460,18 @@ bool CKavrinDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = 1;
         return true;
     case kMsgCheckEnded:
-        OnCheckEnded(reinterpret_cast<CCheckThread*>(lParam));
-        result = 0;
-        return true;
-    case kMsgCheckRows:
-        CCheckThread::ServeRows(*reinterpret_cast<CCheckRowBatch*>(lParam));
+        // An earlier run's end may still be queued when a newer run is current.
+        if (wParam == m_nRunSerial && HasCurrentRun())
+            OnCheckEnded();
         result = 0;
         return true;
     case WM_TIMER:
-        if (wParam != kShowVerifiedTimer)
+        if (wParam != kShowProgressTimer)
             return false;
-        if (HasCurrentRun())
-            ShowVerified(g_pCheckThread.load()->TakeVerified());
+        if (HasCurrentRun()) {
+            ShowProgress(m_record.Take());
+            ShowPauseState();
+        }
         result = 0;
         return true;
     case WM_PAINT:

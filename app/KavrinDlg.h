@@ -3,19 +3,22 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppArgs.h"
 #include "app/DragListCtrl.h"
+#include "engine/CheckHost.h"
+#include "engine/HostLink.h"
+#include "engine/RunControl.h"
+#include "engine/RunRecord.h"
 #include "win/Dialog.h"
 #include "win/Handle.h"
 
-class CCheckThread;
-struct CVerifiedRow;
 class CTrayIcon;
 
-class CKavrinDlg : public win::CDialog {
+class CKavrinDlg : public win::CDialog, private ICheckHost {
 public:
     CKavrinDlg();
     ~CKavrinDlg() override;
@@ -46,16 +49,23 @@ private:
     void OnCheckSfv();
     void OnCreateSfv();
     void OnPaint();
-    // Finishes the run on the window's side (run null: a run that never started); cutOff also
-    // cuts a run that has not ended off from the window.
-    void OnCheckEnded(CCheckThread* run, bool cutOff = false);
-    // Marks rows the run has verified and moves the total label, bar and scroll to the last.
-    void ShowVerified(const std::vector<CVerifiedRow>& rows);
+    // Finishes the current run on the window's side, whether it ended or is being abandoned:
+    // from then on the run reaches nothing of this window's.
+    void OnCheckEnded();
+    // Draws what the run has recorded: rows marked, the total label, bar and scroll at the last
+    // row verified, the current file's bar and label.
+    void ShowProgress(const kavrin::CRunProgress& progress);
+    // The Pause button's text as the shared event stands, unless this window paused it.
+    void ShowPauseState();
+    // The run's side (ICheckHost), on the run's thread: recorded, drawn on the timer.
+    void SetFilePercent(int percent) override { m_record.SetFilePercent(percent); }
+    void RowVerified(int row, bool intact) override { m_record.RowVerified(row, intact); }
+    void RunEnded() override;
     void OnMinimize(WPARAM wParam, LPARAM lParam);
     void OnTrayNotify(LPARAM mouseMessage);
-    // Aborts the current run, releases it if paused and waits (handling sent messages) until
-    // it has ended; a run that does not end in time is cut off from the window.
-    void EndCurrentRun();
+    // Aborts the current run, releases it if paused, waits for its end at most waitMs (handling
+    // sent messages) and cuts it off from the window.
+    void EndCurrentRun(DWORD waitMs);
     void ShowComments(bool show);
     int Message(const std::wstring& text, UINT type);
 
@@ -70,6 +80,10 @@ private:
     bool m_bPaused = false;
     std::wstring m_strComments;
     win::CHandle m_hRunThread;  // the current run's thread, for waiting on its end
-    bool m_bEndingRun = false;
+    std::shared_ptr<kavrin::CHostLink<ICheckHost>> m_pRunLink;  // null when no run is current
+    std::shared_ptr<kavrin::CRunControl> m_pRunControl;
+    kavrin::CRunRecord m_record;  // what the current run did; written by the run's thread
+    WPARAM m_nRunSerial = 0;      // tells the current run's end from an earlier one's
+    int m_nShownPercent = -1;     // the current file's percentage as shown
     std::wstring m_strSfvFolder;  // the loaded SFV file's folder, against which names resolve
 };

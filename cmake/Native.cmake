@@ -35,3 +35,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   kavrin_fuzz_target(kavrin_size_text_fuzz fuzz/SizeText_fuzz.cpp)
   kavrin_fuzz_target(kavrin_version_file_fuzz fuzz/VersionFile_fuzz.cpp)
 endif()
+
+# Each folder includes only its own layer and those below it.
+add_test(NAME IncludeLayers COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)

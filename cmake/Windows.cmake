@@ -11,6 +11,7 @@ add_library(kavrin_win STATIC
   win/FilePath.cpp
   win/FileReplace.cpp
   engine/FileCrc.cpp
+  engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
   engine/FolderWalk.cpp
@@ -57,6 +58,7 @@ include(GoogleTest)
 add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
+  tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
   tests/shell/UpdateThread_ut.cpp

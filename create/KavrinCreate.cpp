@@ -4,12 +4,14 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "create/KavrinProgress.h"
 #include "engine/CreateThread.h"
 #include "engine/FolderWalk.h"
+#include "engine/HostLink.h"
+#include "engine/RunControl.h"
 #include "res/resource.h"
 #include "win/FilePath.h"
 #include "win/WindowPlacement.h"
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr COLORREF kBackground = RGB(246, 247, 250);
-constexpr int kAborted = -100;
+constexpr int kAborted = CCreateOutcome::kAborted;
 // Room for the folder and every name of a large multiple selection.
 constexpr DWORD kSelectionBuffer = 1u << 18;
 
@@ -272,6 +274,9 @@ void CKavrinCreate::OnCreateButton()
     if (result == 0) {
         ::MessageBoxW(m_hWnd, L"The SFV file was created successfully.", L"Kavrin", MB_OK);
         EndDialog(IDOK);
+    } else if (result == kAbandoned) {
+        ::MessageBoxW(m_hWnd, L"The SFV file could not be created: a file did not answer.", L"Kavrin",
+                      MB_OK | MB_ICONERROR);
     } else if (result != kAborted) {
         ::MessageBoxW(m_hWnd,
                       L"An error occured while creating the SFV file!\n"
@@ -282,13 +287,22 @@ void CKavrinCreate::OnCreateButton()
 
 int CKavrinCreate::RunCreation()
 {
-    // The flag and the release event outlive both the run and the progress dialog: this frame
-    // returns only after the run's thread has ended and the dialog is gone.
-    std::atomic<bool> abort{false};
-    const win::CHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // All the run needs of this dialog it takes now: it never reads the dialog's controls.
+    std::vector<std::wstring> rowPaths;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        rowPaths.push_back(kavrin::JoinPath(m_list.GetItemText(row, 1), m_list.GetItemText(row, 0)));
+    // Made absolute once, against the current directory as it is now: every later use of the
+    // path means the same file.
+    std::wstring sfvPath = win::FullPathName(win::GetWindowTextString(m_editPath));
+
+    // The run shares these with this frame; an abandoned run keeps them after the frame is gone.
+    const auto control = std::make_shared<kavrin::CRunControl>(nullptr);
+    const auto outcome = std::make_shared<CCreateOutcome>();
     CKavrinProgress progress;
-    auto* run = new CCreateThread(this, &progress, abort, release.Get());
+    const auto link = std::make_shared<kavrin::CHostLink<ICreateProgress>>(&progress);
+    auto* run = new CCreateThread(link, control, outcome, std::move(rowPaths), std::move(sfvPath), Today());
     if (!run->CreateThread()) {
+        link->Cut();
         delete run;
         m_nRunResult = 1;
         return m_nRunResult;
@@ -302,16 +316,21 @@ int CKavrinCreate::RunCreation()
             run->Resume();
         }
     });
+    progress.SetOnAbandon([outcome] { return outcome->Abandon(); });
     progress.DoModal(m_hWnd);
     if (!started) {
-        abort = true;
+        control->RequestAbort();
         run->Resume();
+        win::PumpingWait(thread.Get(), CKavrinProgress::kAbandonAfterMs);
     }
-    if (::WaitForSingleObject(thread.Get(), 0) != WAIT_OBJECT_0) {
-        // The dialog ended before the run did: stop the run, even a paused one.
-        abort = true;
-        ::SetEvent(release.Get());
+    // The dialog closes when the run has ended (it has then done all it does with this frame),
+    // or when it gave up a run stuck in a read.
+    link->Cut();
+    if (progress.Abandoned() || (!started && ::WaitForSingleObject(thread.Get(), 0) != WAIT_OBJECT_0)) {
+        outcome->Abandon();
+        m_nRunResult = kAbandoned;
+    } else {
+        m_nRunResult = outcome->nRunResult;
     }
-    win::PumpingWait(thread.Get(), INFINITE);
     return m_nRunResult;
 }

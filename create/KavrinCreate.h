@@ -15,8 +15,12 @@ public:
     CKavrinCreate();
     ~CKavrinCreate() override;
 
+    // The result of a run given up in a read that did not return.
+    static constexpr int kAbandoned = -101;
+
     // Runs a creation behind the progress dialog and returns once the run has ended: 0 created,
-    // a positive number of files that could not be listed, -100 aborted.
+    // a positive number of files that could not be listed, -100 aborted, kAbandoned given up
+    // after an abort the run could not see (it writes nothing).
     int RunCreation();
     // Adds a row for an existing file or folder unless it is listed already; false when refused.
     static bool AddPathToList(CDropFileListCtrl& list, const std::wstring& path);
@@ -27,7 +31,7 @@ public:
 
     // Where runs take the date of their header line; the local date when none is set.
     void SetDateSource(std::function<SYSTEMTIME()> source) { m_fnToday = std::move(source); }
-    // The date a run started now writes (called from the run's thread).
+    // The date a run started now writes.
     SYSTEMTIME Today() const;
 
 protected:
@@ -37,8 +41,6 @@ protected:
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
 
 private:
-    friend class CCreateThread;
-
     void OnBrowse();
     void OnAddFile();
     void OnAddFolder();

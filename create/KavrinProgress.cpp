@@ -7,6 +7,10 @@
 namespace {
 
 constexpr COLORREF kBackground = RGB(246, 247, 250);
+// How often the dialog draws what the run has done.
+constexpr UINT_PTR kShowProgressTimer = 1;
+constexpr UINT kShowProgressEveryMs = 40;
+constexpr UINT_PTR kAbandonTimer = 2;
 
 } // namespace
 
@@ -23,9 +27,9 @@ CKavrinProgress::~CKavrinProgress()
         ::SetEvent(m_hPauseEvent.Get());
 }
 
-void CKavrinProgress::SetAbortFlag(std::atomic<bool>* pAbort)
+void CKavrinProgress::SetAbortFlag(kavrin::CRunControl* control)
 {
-    m_pAbort = pAbort;
+    m_pControl = control;
 }
 
 void CKavrinProgress::SetOnReady(std::function<void()> onReady)
@@ -43,6 +47,11 @@ BOOL CKavrinProgress::OnInitDialog()
 
     m_progCurrent.SetRange32(0, 100);
     m_hPauseEvent.Reset(::CreateEventW(nullptr, TRUE, TRUE, L"KavrinCreateEvent"));
+    if (m_pControl)
+        m_pControl->SetPauseEvent(m_hPauseEvent.Get());
+    ShowPauseState();
+    ::SetWindowTextW(m_stcTotal, L"Counting files...");
+    ::SetTimer(m_hWnd, kShowProgressTimer, kShowProgressEveryMs, nullptr);
     win::CenterWindow(m_hWnd);
     if (m_onReady)
         m_onReady();
@@ -51,29 +60,17 @@ BOOL CKavrinProgress::OnInitDialog()
 
 void CKavrinProgress::SetFileCount(int total)
 {
-    m_nFileCount = total;
-    ::SetWindowTextW(m_stcTotal,
-                     win::Format(L"Total progress (%d of %d files)", m_nFilesDone, total).c_str());
-    m_progTotal.SetRange32(0, total);
+    m_record.SetFileCount(total);
 }
 
 void CKavrinProgress::FileFinished()
 {
-    ++m_nFilesDone;
-    ::SetWindowTextW(m_stcTotal,
-                     win::Format(L"Total progress (%d of %d files)", m_nFilesDone, m_nFileCount).c_str());
-    m_progTotal.SetPos(m_nFilesDone);
+    m_record.FileFinished();
 }
 
 void CKavrinProgress::SetFilePercent(int percent)
 {
-    // The run reports after every 64 KiB read, mostly the value already shown; each message is a
-    // round trip to this dialog's thread, so a value equal to the shown one sends nothing.
-    if (percent == m_nShownPercent)
-        return;
-    m_nShownPercent = percent;
-    m_progCurrent.SetPos(percent);
-    ::SetWindowTextW(m_stcCurrent, win::Format(L"Current file (%d%%)", percent).c_str());
+    m_record.SetFilePercent(percent);
 }
 
 void CKavrinProgress::PostClose()
@@ -81,6 +78,39 @@ void CKavrinProgress::PostClose()
     m_bCloseRequested = true;
     if (m_hWnd)
         ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+void CKavrinProgress::ShowProgress()
+{
+    const kavrin::CRunProgress progress = m_record.Take();
+    if (progress.nFileCount >= 0 && (progress.nFileCount != m_nFileCount || progress.nFilesDone != m_nFilesDone)) {
+        if (progress.nFileCount != m_nFileCount)
+            m_progTotal.SetRange32(0, progress.nFileCount);
+        m_nFileCount = progress.nFileCount;
+        m_nFilesDone = progress.nFilesDone;
+        ::SetWindowTextW(m_stcTotal,
+                         win::Format(L"Total progress (%d of %d files)", m_nFilesDone, m_nFileCount).c_str());
+        m_progTotal.SetPos(m_nFilesDone);
+    }
+    if (progress.nFilePercent >= 0 && progress.nFilePercent != m_nShownPercent) {
+        m_nShownPercent = progress.nFilePercent;
+        m_progCurrent.SetPos(m_nShownPercent);
+        ::SetWindowTextW(m_stcCurrent, win::Format(L"Current file (%d%%)", m_nShownPercent).c_str());
+    }
+}
+
+void CKavrinProgress::ShowPauseState()
+{
+    if (!m_hPauseEvent)
+        return;
+    const bool held = ::WaitForSingleObject(m_hPauseEvent.Get(), 0) == WAIT_TIMEOUT;
+    if (m_bPaused && !held) {
+        // Another copy continued: the pause is no longer this dialog's to undo.
+        m_bPaused = false;
+        if (m_pControl)
+            m_pControl->SetPausedHere(false);
+    }
+    ::SetWindowTextW(m_btnPause, held ? L"Continue" : L"Pause");
 }
 
 bool CKavrinProgress::OnCommand(int id, int, HWND)
@@ -98,10 +128,29 @@ bool CKavrinProgress::OnCommand(int id, int, HWND)
     }
 }
 
-bool CKavrinProgress::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
+bool CKavrinProgress::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result)
 {
+    if (message == WM_TIMER && wParam == kShowProgressTimer) {
+        ShowProgress();
+        ShowPauseState();
+        result = 0;
+        return true;
+    }
+    if (message == WM_TIMER && wParam == kAbandonTimer) {
+        if (m_bCloseRequested || !m_fnAbandon || !m_fnAbandon())
+            return true;  // the run ends by itself
+        ::KillTimer(m_hWnd, kAbandonTimer);
+        m_bAbandoned = true;
+        ::KillTimer(m_hWnd, kShowProgressTimer);
+        EndDialog(IDCANCEL);
+        result = 0;
+        return true;
+    }
     if (message != WM_CLOSE || !m_bCloseRequested)
         return false;
+    ::KillTimer(m_hWnd, kShowProgressTimer);
+    ::KillTimer(m_hWnd, kAbandonTimer);
+    ShowProgress();
     EndDialog(IDCANCEL);
     result = 0;
     return true;
@@ -111,21 +160,31 @@ void CKavrinProgress::OnPause()
 {
     if (!m_hPauseEvent)
         return;
-    if (m_bPaused) {
-        ::SetEvent(m_hPauseEvent.Get());
+    const bool held = ::WaitForSingleObject(m_hPauseEvent.Get(), 0) == WAIT_TIMEOUT;
+    if (m_bPaused || held) {
         m_bPaused = false;
+        if (m_pControl)
+            m_pControl->SetPausedHere(false);
+        ::SetEvent(m_hPauseEvent.Get());
         ::SetWindowTextW(m_btnPause, L"Pause");
     } else {
         ::ResetEvent(m_hPauseEvent.Get());
         m_bPaused = true;
+        if (m_pControl)
+            m_pControl->SetPausedHere(true);
         ::SetWindowTextW(m_btnPause, L"Continue");
     }
 }
 
 void CKavrinProgress::OnAbort()
 {
-    if (m_pAbort)
-        m_pAbort->store(true, std::memory_order_relaxed);
+    if (!m_pControl)
+        return;
+    // Ends a paused wait at once, without setting the shared event.
+    m_pControl->RequestAbort();
+    if (!m_bAbortRequested && m_hWnd)
+        ::SetTimer(m_hWnd, kAbandonTimer, kAbandonAfterMs, nullptr);
+    m_bAbortRequested = true;
 }
 
 HBRUSH CKavrinProgress::OnCtlColor(HDC dc, HWND, UINT message)

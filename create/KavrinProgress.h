@@ -6,31 +6,43 @@
 #include <functional>
 
 #include "app/AppArgs.h"
-#include "engine/FileCrc.h"
+#include "engine/CreateProgress.h"
+#include "engine/RunRecord.h"
 #include "win/Dialog.h"
 #include "win/Handle.h"
 #include "win/ProgressBar.h"
 
-class CKavrinProgress : public win::CDialog, public kavrin::IFilePercentSink {
+class CKavrinProgress : public win::CDialog, public ICreateProgress {
 public:
+    // How long an aborted run may go on (in a read that does not return) before the dialog
+    // gives it up, when it was given a way to (SetOnAbandon).
+    static constexpr UINT kAbandonAfterMs = 2000;
+
     CKavrinProgress();
     ~CKavrinProgress() override;
 
-    // The run's abort flag, which Abort, Escape and the close box set; it must outlive the dialog.
-    void SetAbortFlag(std::atomic<bool>* pAbort);
     // Called on the dialog's thread once its window and pause event exist, before it is shown.
     void SetOnReady(std::function<void()> onReady);
+    // Gives an aborted run that has not ended kAbandonAfterMs after the abort up: tryAbandon
+    // returns true when the run is given up (the dialog then closes), false when it is about to
+    // end by itself.
+    void SetOnAbandon(std::function<bool()> tryAbandon) { m_fnAbandon = std::move(tryAbandon); }
+    // Whether the dialog closed by giving its run up.
+    bool Abandoned() const { return m_bAbandoned; }
     // The named pause event the run waits on; null before set-up or when it could not be made.
     HANDLE PauseEvent() const { return m_hPauseEvent.Get(); }
 
-    // From the run's thread: the total number of files (label and the bar's 32-bit range).
-    void SetFileCount(int total);
-    // From the run's thread: one more file is done.
-    void FileFinished();
-    // From the run's thread: the current file's percentage, shown when it differs from the shown one.
+    // The run's side: each only records; the dialog draws on its timer and when it closes.
+    // The run's controls (Pause, Continue and Abort work on them); they must outlive the dialog.
+    void SetAbortFlag(kavrin::CRunControl* control) override;
+    // The total number of files; until it comes the dialog shows that the run is counting.
+    void SetFileCount(int total) override;
+    // One more file is done.
+    void FileFinished() override;
+    // The current file's percentage.
     void SetFilePercent(int percent) override;
-    // From the run's thread, once the run has ended: closes the dialog.
-    void PostClose();
+    // The run has ended: the dialog draws what it did and closes.
+    void PostClose() override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -41,6 +53,10 @@ protected:
 private:
     void OnPause();
     void OnAbort();
+    // Draws what the run has recorded since the last time.
+    void ShowProgress();
+    // The Pause button's text as the shared event stands, unless this dialog paused it.
+    void ShowPauseState();
 
     win::CHandle m_hPauseEvent;
     win::CGdiObject m_brush;
@@ -50,11 +66,15 @@ private:
     win::CProgressBar m_progCurrent;
     win::CProgressBar m_progTotal;
     HWND m_btnPause = nullptr;
-    int m_nFilesDone = 0;
-    int m_nFileCount = 0;
-    int m_nShownPercent = -1;  // what the current file's bar and label show; run's thread only
-    bool m_bPaused = false;
-    std::atomic<bool>* m_pAbort = nullptr;
+    int m_nFilesDone = 0;    // as shown
+    int m_nFileCount = -1;   // as shown; -1 while counting
+    int m_nShownPercent = -1;
+    bool m_bPaused = false;  // this dialog holds the shared event reset
+    bool m_bAbortRequested = false;
+    bool m_bAbandoned = false;
+    kavrin::CRunControl* m_pControl = nullptr;
+    kavrin::CRunRecord m_record;
     std::atomic<bool> m_bCloseRequested{false};
     std::function<void()> m_onReady;
+    std::function<bool()> m_fnAbandon;
 };

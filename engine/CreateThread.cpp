@@ -1,7 +1,6 @@
 #include "engine/CreateThread.h"
 
-#include "create/KavrinCreate.h"
-#include "create/KavrinProgress.h"
+#include "engine/FileCrc.h"
 #include "engine/RelativePath.h"
 #include "engine/SfvWriter.h"
 #include "win/FilePath.h"
@@ -10,7 +9,20 @@
 
 namespace {
 
-constexpr int kAborted = -100;
+constexpr int kAborted = CCreateOutcome::kAborted;
+
+// The current file's percentage, passed on to the progress dialog while the link holds.
+class CPercentToProgress : public kavrin::IFilePercentSink {
+public:
+    explicit CPercentToProgress(kavrin::CHostLink<ICreateProgress>& progress) : m_progress(progress) {}
+    void SetFilePercent(int percent) override
+    {
+        m_progress.Call([percent](ICreateProgress& progress) { progress.SetFilePercent(percent); });
+    }
+
+private:
+    kavrin::CHostLink<ICreateProgress>& m_progress;
+};
 
 // The long form of an existing path; path itself otherwise.
 std::wstring LongPath(const std::wstring& path)
@@ -20,33 +32,50 @@ std::wstring LongPath(const std::wstring& path)
     return folder.empty() ? name : kavrin::JoinPath(folder, name);
 }
 
+// path cut at its last backslash, as SplitLongPath cuts a long form.
+void SplitPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
+{
+    const auto slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) {
+        name = path;
+        folder.clear();
+        return;
+    }
+    name = path.substr(slash + 1);
+    folder = path.substr(0, slash);
+    if (!folder.empty() && folder.back() == L':')
+        folder += L'\\';
+}
+
 } // namespace
 
-CCreateThread::CCreateThread(CKavrinCreate* pCreateDlg, CKavrinProgress* pProgress, std::atomic<bool>& bAbort,
-                             HANDLE hRelease)
-    : m_pCreateDlg(pCreateDlg), m_pProgress(pProgress), m_pArgs(CAppArgs::Instance()), m_bAbort(bAbort),
-      m_hRelease(hRelease)
+CCreateThread::CCreateThread(std::shared_ptr<kavrin::CHostLink<ICreateProgress>> progress,
+                             std::shared_ptr<kavrin::CRunControl> control, std::shared_ptr<CCreateOutcome> outcome,
+                             std::vector<std::wstring> rowPaths, std::wstring sfvPath, SYSTEMTIME today)
+    : m_strSfvPath(std::move(sfvPath)),
+      m_pProgress(std::move(progress)),
+      m_pControl(std::move(control)),
+      m_pOutcome(std::move(outcome)),
+      m_rowPaths(std::move(rowPaths)),
+      m_today(today),
+      m_pArgs(CAppArgs::Instance())
 {
-    m_pCreateDlg->m_nRunResult = 0;
-    m_bAbort = false;
-    m_pProgress->SetAbortFlag(&m_bAbort);
+    m_pOutcome->nRunResult = 0;
+    kavrin::CRunControl* runControl = m_pControl.get();
+    m_pProgress->Call([runControl](ICreateProgress& dialog) { dialog.SetAbortFlag(runControl); });
 }
 
 CCreateThread::~CCreateThread()
 {
-    m_pProgress->PostClose();
+    m_pProgress->Call([](ICreateProgress& dialog) { dialog.PostClose(); });
 }
 
 bool CCreateThread::InitInstance()
 {
     if (IsStopped())
         return true;
-    const SYSTEMTIME today = m_pCreateDlg->Today();
-    m_strContent = kavrin::SfvHeaderLine(today.wYear, today.wMonth, today.wDay);
+    m_strContent = kavrin::SfvHeaderLine(m_today.wYear, m_today.wMonth, m_today.wDay);
 
-    // Made absolute once, against the current directory as it is now: every later use of the
-    // path means the same file.
-    m_strSfvPath = win::FullPathName(win::GetWindowTextString(m_pCreateDlg->m_editPath));
     const auto slash = m_strSfvPath.find_last_of(L'\\');
     std::wstring fileName = m_strSfvPath;
     if (slash != std::wstring::npos) {
@@ -62,39 +91,46 @@ bool CCreateThread::InitInstance()
 
     // The file being written is never listed in itself.
     kavrin::CFolderWalk walk(LongPath(kavrin::JoinPath(m_strSfvFolder, fileName)));
-    kavrin::CRunControl control(m_bAbort, m_pProgress->PauseEvent(), m_hRelease);
     m_pWalk = &walk;
-    m_pControl = &control;
     m_buffer.resize(kavrin::kChunkSize);
+
+    // Each row in its long form once: every path the walk reaches below it is then long already
+    // (a listing gives long names), so no file needs its own look-up of its long form.
+    for (std::wstring& row : m_rowPaths)
+        row = LongPath(row);
 
     int total = 0;
     const auto stopped = [this] { return IsStopped(); };
-    for (int row = 0; row < RowCount() && !IsStopped(); ++row)
-        total += walk.Count(RowPath(row), stopped);
+    for (std::size_t row = 0; row < m_rowPaths.size() && !IsStopped(); ++row)
+        total += walk.Count(m_rowPaths[row], stopped);
     if (!IsStopped())
-        m_pProgress->SetFileCount(total);
+        m_pProgress->Call([total](ICreateProgress& dialog) { dialog.SetFileCount(total); });
 
-    for (int row = 0; row < RowCount() && !IsStopped(); ++row)
-        AddPath(RowPath(row));
+    for (std::size_t row = 0; row < m_rowPaths.size() && !IsStopped(); ++row)
+        AddPath(m_rowPaths[row]);
 
     if (!IsStopped() && !WriteSfvFile())
         Fail();
     m_pWalk = nullptr;
-    m_pControl = nullptr;
     return true;
 }
 
 bool CCreateThread::IsStopped()
 {
-    if (m_bAbort.load(std::memory_order_relaxed))
-        m_pCreateDlg->m_nRunResult = kAborted;
-    return m_pCreateDlg->m_nRunResult == kAborted;
+    if (m_pControl->IsAbortRequested() || m_pOutcome->state == CCreateOutcome::Abandoned)
+        m_pOutcome->nRunResult = kAborted;
+    return m_pOutcome->nRunResult == kAborted;
 }
 
 void CCreateThread::Fail()
 {
-    if (m_pCreateDlg->m_nRunResult != kAborted)
-        ++m_pCreateDlg->m_nRunResult;
+    if (m_pOutcome->nRunResult != kAborted)
+        ++m_pOutcome->nRunResult;
+}
+
+void CCreateThread::FileFinished()
+{
+    m_pProgress->Call([](ICreateProgress& dialog) { dialog.FileFinished(); });
 }
 
 void CCreateThread::OnFailure(const std::wstring&)
@@ -110,20 +146,21 @@ void CCreateThread::AddPath(const std::wstring& path)
 void CCreateThread::AddFile(const std::wstring& path)
 {
     std::wstring name, folder;
-    m_pArgs->SplitLongPath(path, name, folder);
+    SplitPath(path, name, folder);
     const std::wstring form = kavrin::SfvPathForm(m_strSfvFolder, folder, name);
     if (!kavrin::IsSfvEncodable(form)) {
         // A name with a surrogate outside a pair (NTFS allows it) has no UTF-8 form: left out
         // rather than written as a substitute character.
         Fail();
-        m_pProgress->FileFinished();
+        FileFinished();
         return;
     }
-    kavrin::CCreateHashObserver observer(*m_pControl, *m_pProgress);
+    CPercentToProgress sink(*m_pProgress);
+    kavrin::CRunHashObserver observer(*m_pControl, sink);
     const kavrin::HashOutcome outcome =
         kavrin::ComputeFileCrc(path, FILE_SHARE_READ | FILE_SHARE_WRITE, observer, m_buffer.data());
     if (outcome.status == kavrin::HashStatus::Aborted) {
-        m_pCreateDlg->m_nRunResult = kAborted;
+        m_pOutcome->nRunResult = kAborted;
         return;
     }
     std::uint32_t crc = outcome.crc;
@@ -132,17 +169,7 @@ void CCreateThread::AddFile(const std::wstring& path)
         Fail();
     }
     m_strContent += kavrin::SfvEntryLine(form, crc);
-    m_pProgress->FileFinished();
-}
-
-int CCreateThread::RowCount() const
-{
-    return m_pCreateDlg->m_list.GetItemCount();
-}
-
-std::wstring CCreateThread::RowPath(int row) const
-{
-    return kavrin::JoinPath(m_pCreateDlg->m_list.GetItemText(row, 1), m_pCreateDlg->m_list.GetItemText(row, 0));
+    FileFinished();
 }
 
 bool CCreateThread::WriteSfvFile()
@@ -175,7 +202,9 @@ bool CCreateThread::WriteSfvFile()
              && done == bytes.size()))
         && ::FlushFileBuffers(file.Get());
     file.Reset();
-    if (written && !IsStopped()
+    // An abandoned run never puts its list in place; once this begins, the dialog waits for it.
+    int running = CCreateOutcome::Running;
+    if (written && !IsStopped() && m_pOutcome->state.compare_exchange_strong(running, CCreateOutcome::Writing)
         && ::MoveFileExW(temp.c_str(), win::FileSystemPath(m_strSfvPath).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;

@@ -4,24 +4,45 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppArgs.h"
-#include "engine/FileCrc.h"
+#include "engine/CreateProgress.h"
 #include "engine/FolderWalk.h"
+#include "engine/HostLink.h"
+#include "engine/RunControl.h"
 #include "win/WorkerThread.h"
 
-class CKavrinCreate;
-class CKavrinProgress;
+// What a creation run and the dialog that started it share. The run keeps it when the dialog
+// abandons it, so the run never touches anything of the dialog's.
+struct CCreateOutcome {
+    static constexpr int kAborted = -100;
+    enum State { Running, Writing, Abandoned };
+
+    // 0 created, a positive number of files that could not be listed, kAborted aborted. Final
+    // once the run has told its progress dialog to close.
+    std::atomic<int> nRunResult{0};
+    std::atomic<int> state{Running};
+
+    // The dialog gives the run up; false once the run has begun to put the list in place (it
+    // then ends soon and closes the progress dialog itself).
+    bool Abandon()
+    {
+        int expected = Running;
+        return state.compare_exchange_strong(expected, Abandoned) || expected == Abandoned;
+    }
+};
 
 class CCreateThread : public win::CWorkerThread, private kavrin::CFolderWalk::IVisitor {
 public:
-    // Sets the Create dialog's m_nRunResult to 0 and hands the progress dialog the abort flag.
-    // The two dialogs, the flag and the release event (which ends a paused wait when the run
-    // must end) belong to the caller and must outlive the thread.
-    CCreateThread(CKavrinCreate* pCreateDlg, CKavrinProgress* pProgress, std::atomic<bool>& bAbort,
-                  HANDLE hRelease);
+    // A run over rowPaths (the full paths of the Create dialog's rows, top to bottom) that
+    // writes the list to sfvPath (full) with a header of the given date. It reports to the
+    // progress dialog through progress, whose SetAbortFlag gets the run's controls here.
+    CCreateThread(std::shared_ptr<kavrin::CHostLink<ICreateProgress>> progress,
+                  std::shared_ptr<kavrin::CRunControl> control, std::shared_ptr<CCreateOutcome> outcome,
+                  std::vector<std::wstring> rowPaths, std::wstring sfvPath, SYSTEMTIME today);
     // Tells the progress dialog to close. Public for a thread that could not be created; a
     // running thread deletes its object itself.
     ~CCreateThread() override;
@@ -37,20 +58,19 @@ private:
 
     void AddPath(const std::wstring& path);
     void AddFile(const std::wstring& path);
-    std::wstring RowPath(int row) const;
-    int RowCount() const;
     void Fail();
+    void FileFinished();
     bool WriteSfvFile();
 
     std::wstring m_strContent;
     std::wstring m_strSfvFolder;
     std::wstring m_strSfvPath;
-    CKavrinCreate* m_pCreateDlg;
-    CKavrinProgress* m_pProgress;
+    std::shared_ptr<kavrin::CHostLink<ICreateProgress>> m_pProgress;
+    std::shared_ptr<kavrin::CRunControl> m_pControl;
+    std::shared_ptr<CCreateOutcome> m_pOutcome;
+    std::vector<std::wstring> m_rowPaths;
+    SYSTEMTIME m_today;
     CAppArgs* m_pArgs;
-    std::atomic<bool>& m_bAbort;
-    HANDLE m_hRelease;
     kavrin::CFolderWalk* m_pWalk = nullptr;
-    kavrin::CRunControl* m_pControl = nullptr;
     std::vector<std::uint8_t> m_buffer;
 };

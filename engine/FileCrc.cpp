@@ -1,12 +1,9 @@
 #include "engine/FileCrc.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 
 #include "win/FilePath.h"
 #include "win/Handle.h"
-#include "win/WideString.h"
 
 namespace kavrin {
 
@@ -49,43 +46,6 @@ HashOutcome ComputeFileCrc(const std::wstring& path, DWORD shareMode, IHashObser
     }
     CWin32FileSource source(file.Get());
     return HashStream(source, observer, buffer);
-}
-
-void CRunControl::WaitWhilePaused() const
-{
-    const HANDLE handles[2] = {m_hPause, m_hRelease};
-    const DWORD count = m_hRelease ? 2 : 1;
-    if (m_hPause)
-        ::WaitForMultipleObjects(count, handles, FALSE, INFINITE);
-}
-
-void CCheckHashObserver::OnStart()
-{
-    if (m_pShown->bRangeSet)
-        return;
-    ::SendMessageW(m_hBar, PBM_SETRANGE32, 0, 100);
-    m_pShown->bRangeSet = true;
-}
-
-void CCheckHashObserver::OnPercent(int percent)
-{
-    if (percent != m_nLast)
-        Push(percent);
-    m_nLast = percent;
-}
-
-void CCheckHashObserver::OnFinished()
-{
-    Push(100);
-}
-
-void CCheckHashObserver::Push(int percent)
-{
-    if (percent == m_pShown->nPercent)
-        return;
-    m_pShown->nPercent = percent;
-    ::SendMessageW(m_hBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    ::SetWindowTextW(m_hLabel, win::Format(L"Current file (%d%%)", percent).c_str());
 }
 
 } // namespace kavrin

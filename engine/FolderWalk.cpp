@@ -1,6 +1,5 @@
 #include "engine/FolderWalk.h"
 
-#include "app/AppArgs.h"
 #include "engine/TextCase.h"
 #include "engine/PathText.h"
 #include "win/FilePath.h"
@@ -128,12 +127,12 @@ bool CFolderWalk::FolderIdentity(const std::wstring& folder, unsigned long long&
 
 } // namespace kavrin
 
-int CAppArgs::CountFiles(const std::wstring& path)
+int kavrin::CountFiles(const std::wstring& path)
 {
     return kavrin::CFolderWalk().Count(path);
 }
 
-void CAppArgs::SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
+void kavrin::SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
 {
     std::wstring full = path;
     // A long path is asked for behind "\\?\", and its long form comes back behind it; a short one

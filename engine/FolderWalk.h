@@ -62,4 +62,10 @@ private:
     std::wstring m_strExcluded;
 };
 
+// Files below path, as a creation run walks it: 1 for a file, 0 for a missing path.
+int CountFiles(const std::wstring& path);
+// The long form of path (or path itself when that cannot be had) cut at its last backslash;
+// a folder that ends in ':' gets a backslash.
+void SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder);
+
 } // namespace kavrin

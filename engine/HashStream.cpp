@@ -26,6 +26,9 @@ HashOutcome HashStream(IHashSource& source, IHashObserver& observer, std::uint8_
         if (observer.IsAbortRequested())
             return {HashStatus::Aborted, 0};
         observer.WaitWhilePaused();
+        // An abort may be what ended the wait.
+        if (observer.IsAbortRequested())
+            return {HashStatus::Aborted, 0};
         std::uint32_t got = 0;
         const bool ok = source.Read(buffer, kChunkSize, got);
         if (!ok)

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppArgs.h"
 #include "win/Handle.h"
 #include "win/ModulePath.h"
 #include "win/WideString.h"
@@ -71,10 +70,3 @@ void AssociateFileType(const CFileTypeNames& names)
 }
 
 } // namespace kavrin
-
-void CAppArgs::AssociateFileType(const wchar_t* extension)
-{
-    kavrin::CFileTypeNames names = kavrin::kSfvFileType;
-    names.extension = extension;
-    kavrin::AssociateFileType(names);
-}

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "app/AppArgs.h"
+#include "shell/ProgramVersion.h"
 #include "win/ModulePath.h"
 #include "win/WideString.h"
 
-std::wstring CAppArgs::GetProgramVersion()
+std::wstring kavrin::GetProgramVersion()
 {
     const std::wstring path = win::GetModulePath();
     if (path.empty())

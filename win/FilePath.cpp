@@ -1,6 +1,6 @@
 #include "win/FilePath.h"
 
-#include "engine/PathText.h"
+#include "win/PathForm.h"
 
 namespace win {
 
@@ -29,7 +29,7 @@ std::wstring FileSystemPath(const std::wstring& path)
 {
     // A "\\?\" path reaches the file system as it is, with no trailing spaces or dots dropped:
     // the full path has them dropped already.
-    return kavrin::ExtendedLengthForm(FullPathName(path));
+    return ExtendedLengthForm(FullPathName(path));
 }
 
 } // namespace win

@@ -272,109 +272,109 @@ TEST_F(MainWindowTest, PauseTwiceTogglesTheButtonAndTheSharedEvent)
 
 TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
 {
-    // Many small files: the run verifies several between two showings of its progress.
-    constexpr int kFiles = 2000;
-    std::string sfv;
+    // Many small files before a pipe that delivers nothing until it is closed, and some after it:
+    // the run verifies the first ones, several between two drawings, and is held in the pipe.
+    constexpr int kBefore = 2000, kAfter = 20;
+    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-held-" + std::to_wstring(::GetCurrentProcessId());
+    std::vector<win::CHandle> instances = SilentPipe(pipePath);
+    ASSERT_FALSE(instances.empty());
+    std::string sfv = std::string(pipePath.begin(), pipePath.end()) + " 00000000\r\n";
     std::vector<std::wstring> names;
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string name = "f" + std::to_string(10000 + i) + ".bin";
+    for (int i = 0; i < kBefore + kAfter; ++i) {
+        // "!" sorts before the pipe's "\", letters after it.
+        const std::string name = (i < kBefore ? "!f" : "z") + std::to_string(10000 + i) + ".bin";
         test::WriteFileBytes(folder / std::wstring(name.begin(), name.end()), name);
         names.emplace_back(name.begin(), name.end());
         sfv += name + " " + Checksum(name) + "\r\n";
     }
     test::WriteFileBytes(folder / L"list.sfv", sfv);
+    const int total = kBefore + kAfter + 1;
     CKavrinDlg dialog;
     Snapshot atPause, laterWhilePaused, end;
     int top = 0, perPage = 0;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         const win::CListView list(::GetDlgItem(hwnd, IDC_RESULTS));
-        EXPECT_TRUE(test::PumpUntil([&] { return list.GetItemImage(5) == ImageOk; }));
+        // Every row before the pipe is verified; the run is at the pipe now, or in it.
+        const std::wstring reached = win::Format(L"Total progress (%d of %d files)", kBefore, total);
+        EXPECT_TRUE(test::PumpUntil([&] { return test::ItemText(hwnd, IDC_LABEL_TOTAL) == reached; }));
         Command(hwnd, IDC_PAUSE);
-        // Held once the total stops moving: the run may take a while to reach its next read.
-        const HWND totalLabel = ::GetDlgItem(hwnd, IDC_LABEL_TOTAL);
-        for (std::wstring before; before != win::GetWindowTextString(totalLabel);) {
-            before = win::GetWindowTextString(totalLabel);
-            test::PumpUntil([] { return false; }, 150);
-        }
         atPause = Read(hwnd);
         top = static_cast<int>(::SendMessageW(list.GetSafeHwnd(), LVM_GETTOPINDEX, 0, 0));
         perPage = static_cast<int>(::SendMessageW(list.GetSafeHwnd(), LVM_GETCOUNTPERPAGE, 0, 0));
-        // Every file not shown as verified goes. The run holds the file it is in open, so only a
-        // row it verified without showing would still come out intact after Continue.
-        for (int i = 0; i < kFiles; ++i) {
-            if (atPause.rows[names[i]].image != ImageOk)
-                ::DeleteFileW((folder / names[i]).c_str());
+        // The files after the pipe go: only a row verified but not shown would still come out
+        // intact after Continue.
+        for (int i = kBefore; i < kBefore + kAfter; ++i)
+            ::DeleteFileW((folder / names[i]).c_str());
+        // The pipe gives its first bytes: the run, paused by this window, reads no further.
+        for (const win::CHandle& instance : instances) {
+            DWORD written = 0;
+            ::WriteFile(instance.Get(), "x", 1, &written, nullptr);
         }
         test::PumpUntil([] { return false; }, 200);
         laterWhilePaused = Read(hwnd);
         Command(hwnd, IDC_PAUSE);
+        instances.clear();  // the pipe's next read fails: the row stays as loading left it
         EXPECT_TRUE(WaitForRunEnd(dialog));
         end = Read(hwnd);
         Command(hwnd, IDCANCEL);
     });
-    int shown = 0;
-    while (shown < kFiles && atPause.rows[names[shown]].image == ImageOk)
-        ++shown;
-    ASSERT_GT(shown, 5);
-    ASSERT_LT(shown, kFiles) << "the run should still have been going when paused";
-    for (int i = shown; i < kFiles; ++i)
-        ASSERT_EQ(atPause.rows[names[i]].image, ImagePending) << i;
-    EXPECT_EQ(atPause.totalLabel, win::Format(L"Total progress (%d of %d files)", shown, kFiles));
-    EXPECT_EQ(atPause.totalPos, shown);
-    EXPECT_LE(top, shown - 1);
-    EXPECT_LT(shown - 1, top + perPage) << "the last verified row is in view";
+    for (int i = 0; i < kBefore; ++i)
+        ASSERT_EQ(atPause.rows[names[i]].image, ImageOk) << i;
+    EXPECT_EQ(atPause.pause, L"Continue");
+    EXPECT_EQ(atPause.totalPos, kBefore);
+    EXPECT_LE(top, kBefore - 1);
+    EXPECT_LT(kBefore - 1, top + perPage) << "the last verified row is in view";
     EXPECT_EQ(laterWhilePaused.totalLabel, atPause.totalLabel) << "a paused run moves nothing";
-    // After Continue only the file the run was holding is verified; the others are gone.
-    for (int i = 0; i < kFiles; ++i)
-        ASSERT_EQ(end.rows[names[i]].image, i <= shown ? ImageOk : ImagePending) << i;
-    EXPECT_EQ(end.totalLabel, win::Format(L"Total progress (%d of %d files)", shown + 1, kFiles));
+    for (int i = kBefore; i < kBefore + kAfter; ++i)
+        ASSERT_EQ(end.rows[names[i]].image, ImagePending) << i;
+    EXPECT_EQ(end.rows[pipePath].image, atPause.rows[pipePath].image);
+    EXPECT_EQ(end.totalLabel, atPause.totalLabel);
 }
 
-TEST_F(MainWindowTest, CloseWhilePausedTakesEffectAfterContinue)
+TEST_F(MainWindowTest, AbortWhilePausedEndsTheRunAtOnceWithoutReleasingOtherCopies)
 {
     test::WriteFileBytes(folder / L"big.bin", std::string(2 * 65536, 'b'));
     test::WriteFileBytes(folder / L"z.bin", "");
     test::WriteFileBytes(folder / L"list.sfv", "big.bin 00000000\r\nz.bin 00000000\r\n");
+    // Another copy holds the shared event: the run waits before its first read.
     ::ResetEvent(pauseEvent.Get());
     CKavrinDlg dialog;
-    std::wstring closeText;
-    bool currentWhilePaused = false, stillOpen = false;
+    std::wstring closeText, pauseText;
+    bool stillOpen = false;
     Snapshot end;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
-        // Let the run reach its wait before the first read of big.bin.
+        pauseText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_PAUSE));
+        // Time for the run to reach its wait (were it not there yet, it would see the abort
+        // before waiting, and end all the same).
         test::PumpUntil([] { return false; }, 200);
-        Command(hwnd, IDC_PAUSE);
         Command(hwnd, IDC_CLOSE);
         closeText = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_CLOSE));
-        test::PumpUntil([] { return false; }, 200);
-        currentWhilePaused = dialog.HasCurrentRun();
-        Command(hwnd, IDC_PAUSE);  // Continue: the run stops at its next check
-        EXPECT_TRUE(WaitForRunEnd(dialog));
+        EXPECT_TRUE(WaitForRunEnd(dialog)) << "the abort releases the paused run";
         end = Read(hwnd);
         stillOpen = ::IsWindowVisible(hwnd);
         Command(hwnd, IDC_CLOSE);  // no run now: this one closes the window
     });
+    EXPECT_EQ(pauseText, L"Continue") << "the button shows the shared event as it stands";
     EXPECT_EQ(closeText, L"Close");
-    EXPECT_TRUE(currentWhilePaused) << "a paused run sees the abort only after Continue";
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(IsPaused()) << "the other copy's pause stays";
     EXPECT_EQ(end.rows[L"big.bin"].image, ImagePending);
     EXPECT_EQ(end.rows[L"z.bin"].image, ImagePending) << "no row after the abort is verified";
     EXPECT_FALSE(end.pauseEnabled);
     EXPECT_EQ(end.close, L"Close");
-    EXPECT_EQ(end.pause, L"Pause");
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunEndsItWithoutReleasingOtherCopies)
 {
     test::WriteFileBytes(folder / L"a.bin", std::string(3 * 65536, 'a'));
     test::WriteFileBytes(folder / L"list.sfv", "a.bin 00000000\r\n");
-    struct Case { int command; INT_PTR result; bool pausedByWindow; };
+    struct Case { int command; INT_PTR result; };
     const Case cases[] = {
-        {ID_FILE_EXIT, IDCANCEL, false},
-        {IDCANCEL, IDCANCEL, true},   // Escape or the close box, while paused
-        {IDOK, IDOK, false},          // Enter on the list
+        {ID_FILE_EXIT, IDCANCEL},
+        {IDCANCEL, IDCANCEL},  // Escape or the close box
+        {IDOK, IDOK},          // Enter on the list
     };
     for (const auto& c : cases) {
         ::ResetEvent(pauseEvent.Get());  // another copy of the program holds the shared event paused
@@ -382,8 +382,6 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsItWithoutReleasingOtherCopies)
         DWORD closeTook = 0;
         const INT_PTR result = test::RunDialog(dialog, [&](HWND hwnd) {
             dialog.LoadSfv(folder / L"list.sfv");
-            if (c.pausedByWindow)
-                Command(hwnd, IDC_PAUSE);
             const DWORD start = ::GetTickCount();
             Command(hwnd, c.command);
             closeTook = ::GetTickCount() - start;
@@ -394,6 +392,72 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsItWithoutReleasingOtherCopies)
         EXPECT_TRUE(IsPaused()) << "closing must not set the shared pause event";
         ::SetEvent(pauseEvent.Get());
     }
+}
+
+TEST_F(MainWindowTest, APauseOfThisWindowEndsWithItsRunAndANewRunShowsTheEventAsItStands)
+{
+    test::WriteFileBytes(folder / L"a.bin", std::string(3 * 65536, 'a'));
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin 00000000\r\n");
+    // Closing while this window holds the pause, then loading while it holds it.
+    for (const int command : {ID_FILE_EXIT, 0}) {
+        SCOPED_TRACE(command);
+        CKavrinDlg dialog;
+        bool pausedHere = false;
+        std::wstring afterReload;
+        test::RunDialog(dialog, [&](HWND hwnd) {
+            dialog.LoadSfv(folder / L"list.sfv");
+            Command(hwnd, IDC_PAUSE);
+            pausedHere = IsPaused();
+            if (command) {
+                Command(hwnd, command);
+                return;
+            }
+            dialog.LoadSfv(folder / L"list.sfv");
+            afterReload = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_PAUSE));
+            EXPECT_TRUE(WaitForRunEnd(dialog));
+            Command(hwnd, IDCANCEL);
+        });
+        EXPECT_TRUE(pausedHere);
+        EXPECT_FALSE(IsPaused()) << "a window's pause does not outlive its run";
+        if (!command) {
+            EXPECT_EQ(afterReload, L"Pause");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ThePauseButtonFollowsAnotherCopysPauseAndContinueDuringARun)
+{
+    // The run stays current: its only file is a pipe that delivers nothing until it is closed.
+    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-follow-" + std::to_wstring(::GetCurrentProcessId());
+    std::vector<win::CHandle> instances = SilentPipe(pipePath);
+    ASSERT_FALSE(instances.empty());
+    const std::string name(pipePath.begin(), pipePath.end());
+    test::WriteFileBytes(folder / L"list.sfv", name + " 00000000\r\n");
+    CKavrinDlg dialog;
+    std::vector<std::wstring> texts;
+    bool pausedAtExit = true;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        const HWND pause = ::GetDlgItem(hwnd, IDC_PAUSE);
+        texts.push_back(win::GetWindowTextString(pause));
+        ::ResetEvent(pauseEvent.Get());  // another copy pauses
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Continue"; }));
+        texts.push_back(win::GetWindowTextString(pause));
+        ::SetEvent(pauseEvent.Get());  // and continues
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Pause"; }));
+        texts.push_back(win::GetWindowTextString(pause));
+        // This window pauses, the other copy continues: the pause is no longer this window's.
+        Command(hwnd, IDC_PAUSE);
+        ::SetEvent(pauseEvent.Get());
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Pause"; }));
+        ::ResetEvent(pauseEvent.Get());  // the other copy pauses once more
+        EXPECT_TRUE(test::PumpUntil([&] { return win::GetWindowTextString(pause) == L"Continue"; }));
+        Command(hwnd, ID_FILE_EXIT);
+        pausedAtExit = IsPaused();
+    });
+    instances.clear();  // the left-behind run's read fails and it ends
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Pause", L"Continue", L"Pause"}));
+    EXPECT_TRUE(pausedAtExit) << "the window leaves the other copy's pause alone";
 }
 
 TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
@@ -416,8 +480,7 @@ TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
         took = ::GetTickCount() - start;
     });
     EXPECT_TRUE(runningBeforeExit);
-    EXPECT_LT(took, 4000u);
-    EXPECT_GE(took, 1500u) << "it waited for the run before cutting it off";
+    EXPECT_LT(took, 1500u) << "the window waits for no run";
     EXPECT_EQ(g_pCheckThread.load(), nullptr);
     // The read fails once the pipe goes; the cut-off run then ends without touching anything.
     instances.clear();
@@ -860,14 +923,17 @@ namespace {
 
 // Fills in the Create dialog once it is up: drops the paths, types the SFV path, presses Create
 // (or Cancel when sfvPath is empty).
+// mainHidden: whether main was hidden while the Create dialog was open.
 void FillCreateDialogLater(std::vector<std::wstring> drops, std::wstring sfvPath, bool* seen,
-                           RECT* placed = nullptr)
+                           RECT* placed = nullptr, HWND main = nullptr, bool* mainHidden = nullptr)
 {
-    test::RunLater(30, [drops, sfvPath, seen, placed] {
+    test::RunLater(30, [drops, sfvPath, seen, placed, main, mainHidden] {
         const HWND create = test::FindOwnDialog(L"Create SFV file");
         if (!create || !::IsWindowVisible(create))
             return false;
         *seen = true;
+        if (mainHidden)
+            *mainHidden = !::IsWindowVisible(main);
         if (placed)
             ::GetWindowRect(create, placed);
         if (sfvPath.empty()) {
@@ -893,11 +959,8 @@ TEST_F(MainWindowTest, CreatedSetVerifiesIntactAndASuccessEndsTheProgram)
     bool createSeen = false, hiddenMeanwhile = false;
     CKavrinDlg creator;
     const INT_PTR result = test::RunDialog(creator, [&](HWND hwnd) {
-        FillCreateDialogLater({folder / L"set", folder / L"other\\c.dat"}, sfv, &createSeen);
-        test::RunLater(40, [&] {
-            hiddenMeanwhile = hiddenMeanwhile || !::IsWindowVisible(hwnd);
-            return true;
-        });
+        FillCreateDialogLater({folder / L"set", folder / L"other\\c.dat"}, sfv, &createSeen, nullptr, hwnd,
+                              &hiddenMeanwhile);
         Command(hwnd, ID_FILE_CREATESFV);
     });
     EXPECT_TRUE(createSeen);

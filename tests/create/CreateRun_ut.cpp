@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "create/CreateSupport.h"
@@ -43,6 +44,13 @@ void ExpectOneBox(const test::CreateOutcome& outcome, const wchar_t* text, HWND 
     if (owner) {
         EXPECT_EQ(outcome.boxes[0].owner, owner);
     }
+}
+
+// Whether the shared pause event of creation runs is reset.
+bool IsCreateEventHeld()
+{
+    const win::CHandle event(::OpenEventW(SYNCHRONIZE, FALSE, L"KavrinCreateEvent"));
+    return event && ::WaitForSingleObject(event.Get(), 0) == WAIT_TIMEOUT;
 }
 
 struct CreateRun : ::testing::Test {
@@ -144,13 +152,12 @@ namespace {
 
 struct AbortCase {
     const char* name;
-    bool pauseFirst;  // the user pauses, aborts, and only Continue lets the run see the abort
     void (*abort)(HWND progress);
 };
 
 class CreateAbort : public ::testing::TestWithParam<AbortCase> {};
 
-TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
+TEST_P(CreateAbort, EndsAPausedRunAtOnceWritesNothingAndLeavesTheDialogAsItWas)
 {
     const AbortCase& c = GetParam();
     test::CTempFolder folder;
@@ -159,30 +166,16 @@ TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
     const std::wstring sfv = folder / L"old.sfv";
     test::WriteFileBytes(sfv, "old content\r\n");
     CKavrinCreate dialog;
-    test::CHoldRuns hold;  // the run stops at its first read, inside big.bin
-    bool heldWhilePaused = c.pauseFirst;
+    test::CHoldRuns hold;  // another copy's pause: the run stops at its first read, inside big.bin
+    std::wstring pauseText;
     const auto outcome = test::CreateSfv(dialog, {folder / L"big.bin", folder / L"small.txt"}, sfv.c_str(),
                                          [&](HWND progress, HWND) {
-                                             if (c.pauseFirst) {
-                                                 // Let the run reach its wait before the first read.
-                                                 test::PumpUntil([] { return false; }, 200);
-                                                 ::SendDlgItemMessageW(progress, IDOK, BM_CLICK, 0, 0);
-                                             }
+                                             pauseText = test::ItemText(progress, IDOK);
                                              c.abort(progress);
-                                             if (c.pauseFirst) {
-                                                 test::PumpUntil([] { return false; }, 200);
-                                                 heldWhilePaused = ::IsWindowVisible(progress) != FALSE;
-                                                 // Continue
-                                                 ::SendDlgItemMessageW(progress, IDOK, BM_CLICK, 0, 0);
-                                             } else {
-                                                 test::RunLater(50, [&] {
-                                                     hold.Release();
-                                                     return true;
-                                                 });
-                                             }
                                          });
     EXPECT_TRUE(outcome.sawProgress);
-    EXPECT_EQ(heldWhilePaused, c.pauseFirst) << "a paused run sees the abort only after Continue";
+    EXPECT_EQ(pauseText, L"Continue") << "the button shows the shared event as it stands";
+    EXPECT_TRUE(IsCreateEventHeld()) << "an abort never sets the shared event";
     EXPECT_TRUE(outcome.boxes.empty()) << "an abort shows no message";
     EXPECT_EQ(outcome.result, IDCANCEL);
     EXPECT_EQ(outcome.rows.size(), 2u);
@@ -194,32 +187,10 @@ TEST_P(CreateAbort, WritesNothingLeavesTheOldFileAndTheDialogAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(
     Ways, CreateAbort,
     ::testing::Values(
-        AbortCase{"AbortMidFile", false, [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }},
-        AbortCase{"EscapeMidFile", false, [](HWND p) { ::SendMessageW(p, WM_COMMAND, IDCANCEL, 0); }},
-        AbortCase{"CloseBoxMidFile", false, [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }},
-        AbortCase{"AbortWhilePaused", true, [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }}),
+        AbortCase{"Abort", [](HWND p) { ::SendDlgItemMessageW(p, IDC_ABORT, BM_CLICK, 0, 0); }},
+        AbortCase{"Escape", [](HWND p) { ::SendMessageW(p, WM_COMMAND, IDCANCEL, 0); }},
+        AbortCase{"CloseBox", [](HWND p) { ::SendMessageW(p, WM_CLOSE, 0, 0); }}),
     [](const ::testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
-
-TEST_F(CreateRun, AnAbortBetweenFilesThatNeedNoReadingStillWritesNothing)
-{
-    test::WriteFileBytes(folder / L"a.txt", "a");
-    test::WriteFileBytes(folder / L"b.dat", "b");
-    test::WriteFileBytes(folder / L"c.dat", "c");
-    ::CreateDirectoryW((folder / L"d-empty").c_str(), nullptr);
-    const win::CFileHandle lockB = Lock(folder / L"b.dat");
-    const win::CFileHandle lockC = Lock(folder / L"c.dat");
-    const std::wstring sfv = folder / L"old.sfv";
-    test::WriteFileBytes(sfv, "old");
-    // The moment a.txt is done, Abort: what is left are files that fail to open and an empty folder.
-    test::CTextWatcher watcher([](HWND control, const std::wstring& text) {
-        if (::GetDlgCtrlID(control) == IDC_LABEL_TOTAL && text == L"Total progress (1 of 3 files)")
-            ::SendDlgItemMessageW(::GetParent(control), IDC_ABORT, BM_CLICK, 0, 0);
-    });
-    const auto outcome = test::CreateSfv(
-        dialog, {folder / L"a.txt", folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, sfv.c_str());
-    EXPECT_TRUE(outcome.boxes.empty());
-    EXPECT_EQ(test::ReadFileBytes(sfv), "old");
-}
 
 TEST_F(CreateRun, TheTargetInsideAListedFolderIsLeftOut)
 {
@@ -233,7 +204,10 @@ TEST_F(CreateRun, TheTargetInsideAListedFolderIsLeftOut)
     const auto outcome = test::CreateSfv(dialog, {folder / L"data"}, (folder / L"data\\data.sfv").c_str());
     ExpectOneBox(outcome, kSuccess);
     EXPECT_EQ(test::ReadFileBytes(folder / L"data\\DATA.SFV"), std::string(test::kHeader) + "a.txt e8b7be43\r\n");
-    EXPECT_EQ(totals, std::vector<std::wstring>({L"Total progress (0 of 1 files)", L"Total progress (1 of 1 files)"}));
+    // Counting, then the one file (the old list is not counted) as the run ends.
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), L"Counting files...");
+    EXPECT_EQ(totals.back(), L"Total progress (1 of 1 files)");
 }
 
 TEST_F(CreateRun, ATypedRelativePathIsResolvedOnceAgainstTheCurrentFolder)
@@ -297,7 +271,8 @@ TEST_F(CreateRun, VanishedItemsAreLeftOutAndReported)
     EXPECT_EQ(boxes[0].text, kError);
     EXPECT_EQ(test::ReadFileBytes(sfv), std::string(test::kHeader) + "a.txt e8b7be43\r\n");
     // The vanished row counts no file.
-    EXPECT_EQ(totals.front(), L"Total progress (0 of 1 files)");
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), L"Counting files...");
     EXPECT_EQ(totals.back(), L"Total progress (1 of 1 files)");
 }
 
@@ -394,6 +369,96 @@ TEST_F(CreateRun, TheProgressDialogIsCentredOnTheDisabledCreateDialog)
     EXPECT_FALSE(createEnabled);
     EXPECT_NEAR((progressRect.left + progressRect.right) / 2, (createRect.left + createRect.right) / 2, 1);
     EXPECT_NEAR((progressRect.top + progressRect.bottom) / 2, (createRect.top + createRect.bottom) / 2, 1);
+}
+
+} // namespace
+
+
+namespace {
+
+// The run's own message box about the list's folder (a folder that does not exist yet) holds it
+// before it counts: no abort reaches it there. The test makes the folder, then acts(progress,
+// box) and returns the run's thread, once it has ended, with the Create dialog's own boxes.
+struct HeldRun {
+    DWORD thread = 0;
+    std::vector<test::MessageBoxSeen> boxes;
+    bool createStillOpen = false;
+};
+
+HeldRun CreateHeldAtTheFolderBox(CKavrinCreate& dialog, const std::vector<std::wstring>& drops,
+                                 const std::wstring& later, const std::function<void(HWND, HWND)>& act)
+{
+    dialog.SetDateSource(test::May4th2006);
+    test::CMessageBoxAnswerer answerer;  // this thread's boxes only
+    HeldRun held;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        test::Drop(hwnd, drops);
+        ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, (later + L"\\list.sfv").c_str());
+        test::RunLater(10, [&] {
+            const HWND progress = test::FindOwnDialog(L"Progress");
+            const HWND box = test::FindOwnDialog(L"Kavrin");
+            if (!progress || !box)
+                return false;
+            held.thread = ::GetWindowThreadProcessId(box, nullptr);
+            // Were the run to go on to its end, it would write the list here.
+            ::CreateDirectoryW(later.c_str(), nullptr);
+            act(progress, box);
+            return true;
+        });
+        ::SendMessageW(::GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+        held.boxes = answerer.Seen();
+        held.createStillOpen = ::IsWindowVisible(hwnd) != FALSE;
+        ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    return held;
+}
+
+TEST(CreateHeld, AnAbortOnlyChecksBetweenFilesCanSeeStillWritesNothing)
+{
+    // What the run has left to do after the abort reads nothing: files that fail to open and an
+    // empty folder. Only the checks between files can see the abort.
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"b.dat", "b");
+    test::WriteFileBytes(folder / L"c.dat", "c");
+    ::CreateDirectoryW((folder / L"d-empty").c_str(), nullptr);
+    const win::CFileHandle lockB = Lock(folder / L"b.dat");
+    const win::CFileHandle lockC = Lock(folder / L"c.dat");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    const HeldRun held = CreateHeldAtTheFolderBox(
+        dialog, {folder / L"b.dat", folder / L"c.dat", folder / L"d-empty"}, later, [](HWND progress, HWND box) {
+            ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+    EXPECT_NE(held.thread, 0u);
+    EXPECT_TRUE(held.boxes.empty()) << "an abort shows no message";
+    EXPECT_TRUE(held.createStillOpen);
+    EXPECT_TRUE(FilesIn(later).empty());
+}
+
+TEST(CreateHeld, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
+{
+    // The unanswered box stands for a read that does not return.
+    test::CTempFolder folder;
+    test::WriteFileBytes(folder / L"a.txt", "a");
+    const std::wstring later = folder / L"later";
+    CKavrinCreate dialog;
+    HWND runBox = nullptr;
+    const HeldRun held = CreateHeldAtTheFolderBox(dialog, {folder / L"a.txt"}, later, [&](HWND progress, HWND box) {
+        runBox = box;
+        ::SendDlgItemMessageW(progress, IDC_ABORT, BM_CLICK, 0, 0);
+    });
+    ASSERT_NE(held.thread, 0u);
+    ASSERT_EQ(held.boxes.size(), 1u);
+    EXPECT_EQ(held.boxes[0].text, L"The SFV file could not be created: a file did not answer.");
+    EXPECT_EQ(held.boxes[0].caption, L"Kavrin");
+    EXPECT_TRUE(held.createStillOpen);
+    // The run is let go; it ends without touching the dialogs, which are gone.
+    const win::CHandle thread(::OpenThread(SYNCHRONIZE, FALSE, held.thread));
+    ASSERT_TRUE(thread);
+    ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(FilesIn(later).empty()) << "an abandoned run never writes the list";
 }
 
 } // namespace

@@ -46,6 +46,12 @@ CreateOutcome CreateSfv(CKavrinCreate& dialog, const std::vector<std::wstring>& 
     // The progress poll may outlive this call when no progress dialog ever shows.
     const auto alive = std::make_shared<bool>(true);
     CMessageBoxAnswerer answerer(IDOK, true);
+    // The progress dialog of a fast run may come and go between two looks for it: its set-up,
+    // seen as it happens, tells that it was shown.
+    CTextWatcher shown([&outcome](HWND control, const std::wstring&) {
+        if (win::GetWindowTextString(::GetParent(control)) == L"Progress")
+            outcome.sawProgress = true;
+    });
     outcome.result = RunDialog(
         dialog,
         [&](HWND hwnd) {
@@ -113,23 +119,28 @@ thread_local CTextWatcher* t_pWatcher = nullptr;
 
 } // namespace
 
-CTextWatcher::CTextWatcher(std::function<void(HWND, const std::wstring&)> onText) : m_onText(std::move(onText))
+CTextWatcher::CTextWatcher(std::function<void(HWND, const std::wstring&)> onText)
+    : m_pOuter(t_pWatcher), m_onText(std::move(onText))
 {
     t_pWatcher = this;
-    m_hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, Proc, nullptr, ::GetCurrentThreadId());
+    if (!m_pOuter)
+        m_hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, Proc, nullptr, ::GetCurrentThreadId());
 }
 
 CTextWatcher::~CTextWatcher()
 {
-    ::UnhookWindowsHookEx(m_hHook);
-    t_pWatcher = nullptr;
+    if (m_hHook)
+        ::UnhookWindowsHookEx(m_hHook);
+    t_pWatcher = m_pOuter;
 }
 
 LRESULT CALLBACK CTextWatcher::Proc(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && t_pWatcher && message->message == WM_SETTEXT && message->lParam)
-        t_pWatcher->m_onText(message->hwnd, reinterpret_cast<const wchar_t*>(message->lParam));
+    if (code == HC_ACTION && message->message == WM_SETTEXT && message->lParam) {
+        for (CTextWatcher* watcher = t_pWatcher; watcher; watcher = watcher->m_pOuter)
+            watcher->m_onText(message->hwnd, reinterpret_cast<const wchar_t*>(message->lParam));
+    }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

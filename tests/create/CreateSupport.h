@@ -71,6 +71,7 @@ private:
 };
 
 // Calls onText(control, text) on this thread for every text set on a control of this thread.
+// Watchers nest: each one alive sees every text.
 class CTextWatcher {
 public:
     explicit CTextWatcher(std::function<void(HWND, const std::wstring&)> onText);
@@ -78,7 +79,8 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam);
-    HHOOK m_hHook;
+    HHOOK m_hHook = nullptr;  // the outermost watcher's
+    CTextWatcher* m_pOuter;
     std::function<void(HWND, const std::wstring&)> m_onText;
 };
 

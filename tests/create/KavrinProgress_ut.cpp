@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -35,58 +36,87 @@ int BarPos(HWND dialog, int id)
 struct TotalCase {
     int total;
     int finished;
-    std::vector<std::wstring> labels;  // after SetFileCount, then after each FileFinished
+    std::wstring label;  // once the run's reports are drawn
 };
 
 class ProgressTotals : public ::testing::TestWithParam<TotalCase> {};
 
-TEST_P(ProgressTotals, LabelsAndBarFollowTheRunAndOnlyTheRunEndClosesIt)
+TEST_P(ProgressTotals, CountingThenTheRunsTotalsAreDrawnAndOnlyTheRunEndClosesIt)
 {
     const TotalCase& c = GetParam();
     CKavrinProgress progress;
-    std::atomic<bool> abort{false};
-    progress.SetAbortFlag(&abort);
-    std::vector<std::wstring> labels;
+    kavrin::CRunControl control(nullptr);
+    progress.SetAbortFlag(&control);
+    std::wstring counting, drawn;
     int barHigh = 0, barPos = 0;
     bool openAtTotal = false;
-    std::atomic<bool> done{false};
+    std::atomic<bool> reported{false};
     std::thread run;
     progress.SetOnReady([&] {
+        counting = test::ItemText(progress.GetSafeHwnd(), IDC_LABEL_TOTAL);
         run = std::thread([&] {
-            const HWND hwnd = progress.GetSafeHwnd();
             progress.SetFileCount(c.total);
-            labels.push_back(test::ItemText(hwnd, IDC_LABEL_TOTAL));
-            for (int i = 0; i < c.finished; ++i) {
+            for (int i = 0; i < c.finished; ++i)
                 progress.FileFinished();
-                labels.push_back(test::ItemText(hwnd, IDC_LABEL_TOTAL));
-            }
+            reported = true;
+        });
+        test::RunLater(20, [&] {
+            const HWND hwnd = progress.GetSafeHwnd();
+            if (!reported || test::ItemText(hwnd, IDC_LABEL_TOTAL) != c.label)
+                return false;
+            drawn = test::ItemText(hwnd, IDC_LABEL_TOTAL);
             barHigh = BarHigh(hwnd, IDC_PROGRESS_TOTAL);
             barPos = BarPos(hwnd, IDC_PROGRESS_TOTAL);
-            ::Sleep(100);
             openAtTotal = ::IsWindowVisible(hwnd) != FALSE;
             progress.PostClose();
-            done = true;
+            return true;
         });
     });
     const INT_PTR result = progress.DoModal(nullptr);
-    ASSERT_TRUE(test::PumpUntil([&] { return done.load(); }));
     run.join();
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(counting, L"Counting files...");
+    EXPECT_EQ(drawn, c.label);
     EXPECT_EQ(barHigh, c.total) << "the bar's range is not cut to 16 bits";
     EXPECT_EQ(barPos, c.finished);
     EXPECT_TRUE(openAtTotal) << "the dialog waits for the run's end, not for the last file";
-    EXPECT_FALSE(abort);
+    EXPECT_FALSE(control.IsAbortRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Totals, ProgressTotals,
-    ::testing::Values(TotalCase{3, 3,
-                                {L"Total progress (0 of 3 files)", L"Total progress (1 of 3 files)",
-                                 L"Total progress (2 of 3 files)", L"Total progress (3 of 3 files)"}},
-                      TotalCase{70000, 1, {L"Total progress (0 of 70000 files)", L"Total progress (1 of 70000 files)"}},
-                      TotalCase{0, 0, {L"Total progress (0 of 0 files)"}}),
+    ::testing::Values(TotalCase{3, 3, L"Total progress (3 of 3 files)"},
+                      TotalCase{70000, 1, L"Total progress (1 of 70000 files)"},
+                      TotalCase{0, 0, L"Total progress (0 of 0 files)"}),
     [](const ::testing::TestParamInfo<TotalCase>& info) { return "Total" + std::to_string(info.param.total); });
+
+TEST(KavrinProgress, TheRunsEndDrawsItsLastStateExactlyBeforeTheDialogCloses)
+{
+    CKavrinProgress progress;
+    std::map<int, std::wstring> lastText;
+    test::CTextWatcher watcher([&](HWND control, const std::wstring& text) {
+        lastText[::GetDlgCtrlID(control)] = text;
+    });
+    std::thread run;
+    progress.SetOnReady([&] {
+        // Everything at once, the close right after the last file: no timer comes in between.
+        run = std::thread([&] {
+            progress.SetFileCount(3);
+            for (int i = 0; i < 3; ++i) {
+                progress.SetFilePercent(0);
+                progress.SetFilePercent(57);
+                progress.SetFilePercent(100);
+                progress.FileFinished();
+            }
+            progress.PostClose();
+        });
+    });
+    const INT_PTR result = progress.DoModal(nullptr);
+    run.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(lastText[IDC_LABEL_TOTAL], L"Total progress (3 of 3 files)");
+    EXPECT_EQ(lastText[IDC_LABEL_FILE], L"Current file (100%)");
+}
 
 TEST(KavrinProgress, SetUpShowsThePercentageAsGiven)
 {
@@ -97,9 +127,11 @@ TEST(KavrinProgress, SetUpShowsThePercentageAsGiven)
         EXPECT_EQ(test::ItemText(hwnd, IDC_LABEL_FILE), L"Current file");
         high = BarHigh(hwnd, IDC_PROGRESS_FILE);
         progress.SetFilePercent(37);
+        EXPECT_TRUE(test::PumpUntil([&] { return test::ItemText(hwnd, IDC_LABEL_FILE) == L"Current file (37%)"; }));
         label37 = test::ItemText(hwnd, IDC_LABEL_FILE);
         pos37 = BarPos(hwnd, IDC_PROGRESS_FILE);
         progress.SetFilePercent(100);
+        EXPECT_TRUE(test::PumpUntil([&] { return test::ItemText(hwnd, IDC_LABEL_FILE) != label37; }));
         label100 = test::ItemText(hwnd, IDC_LABEL_FILE);
         progress.PostClose();
     });
@@ -138,25 +170,26 @@ struct ShownCounter {
     }
 };
 
-TEST(KavrinProgress, APercentageAlreadyShownSendsNothing)
+TEST(KavrinProgress, PercentagesBetweenTwoDrawingsCostOneUpdate)
 {
     CKavrinProgress progress;
     std::wstring label;
     int pos = 0;
     const INT_PTR result = test::RunDialog(progress, [&](HWND hwnd) {
         ShownCounter::Attach(hwnd);
-        for (int percent : {0, 0, 0, 5, 5, 100, 100, 100, 0, 0})
+        // On the dialog's own thread, so no drawing comes in between.
+        for (int percent : {0, 0, 0, 5, 5, 100, 100, 100, 0, 7})
             progress.SetFilePercent(percent);
+        EXPECT_TRUE(test::PumpUntil([&] { return !ShownCounter::s_texts.empty(); }));
         label = test::ItemText(hwnd, IDC_LABEL_FILE);
         pos = BarPos(hwnd, IDC_PROGRESS_FILE);
         progress.PostClose();
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(ShownCounter::s_texts, (std::vector<std::wstring>{L"Current file (0%)", L"Current file (5%)",
-                                                                L"Current file (100%)", L"Current file (0%)"}));
-    EXPECT_EQ(ShownCounter::s_nPositions, 4);
-    EXPECT_EQ(label, L"Current file (0%)");
-    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(ShownCounter::s_texts, (std::vector<std::wstring>{L"Current file (7%)"}));
+    EXPECT_EQ(ShownCounter::s_nPositions, 1);
+    EXPECT_EQ(label, L"Current file (7%)");
+    EXPECT_EQ(pos, 7);
 }
 
 TEST(KavrinProgress, PauseAndContinueHoldAndReleaseTheNamedEvent)
@@ -191,7 +224,7 @@ TEST(KavrinProgress, PauseAndContinueHoldAndReleaseTheNamedEvent)
     EXPECT_EQ(signalled, std::vector<bool>({false, true}));
 }
 
-TEST(KavrinProgress, AbortEscapeAndTheCloseBoxOnlySetTheAbortFlag)
+TEST(KavrinProgress, AbortEscapeAndTheCloseBoxRequestTheAbortAndLeaveTheClosingToTheRun)
 {
     using Press = void (*)(HWND);
     const std::pair<const char*, Press> ways[] = {
@@ -202,8 +235,8 @@ TEST(KavrinProgress, AbortEscapeAndTheCloseBoxOnlySetTheAbortFlag)
     for (const auto& [name, press] : ways) {
         SCOPED_TRACE(name);
         CKavrinProgress progress;
-        std::atomic<bool> abort{false};
-        progress.SetAbortFlag(&abort);
+        kavrin::CRunControl control(nullptr);
+        progress.SetAbortFlag(&control);
         bool stillOpen = false;
         const INT_PTR result = test::RunDialog(progress, [&](HWND hwnd) {
             press(hwnd);
@@ -215,7 +248,7 @@ TEST(KavrinProgress, AbortEscapeAndTheCloseBoxOnlySetTheAbortFlag)
             });
         });
         EXPECT_EQ(result, IDCANCEL);
-        EXPECT_TRUE(abort);
+        EXPECT_TRUE(control.IsAbortRequested());
         EXPECT_TRUE(stillOpen);
     }
 }

@@ -139,7 +139,7 @@ TEST(HashStream, AbortIsSeenBeforeTheWaitAndBeforeEachRead)
     const HashOutcome outcome = Hash(source, recorder);
     EXPECT_EQ(outcome.status, HashStatus::Aborted);
     EXPECT_EQ(recorder.m_waits, 3);       // no wait after the abort was seen
-    EXPECT_EQ(source.m_reads, 3);
+    EXPECT_EQ(source.m_reads, 2) << "an abort that ends a wait is seen before the read after it";
     EXPECT_EQ(recorder.m_finished, 0);
 }
 

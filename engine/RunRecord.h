@@ -1,0 +1,40 @@
+// What a run has done, recorded on the run's thread and drawn by its window on the window's own
+// thread: on a timer, and once more when the run ends. The run never waits for the window.
+#pragma once
+#include <mutex>
+#include <vector>
+
+namespace kavrin {
+
+// A row of the results list the verification run has verified.
+struct CVerifiedRow {
+    int nRow;
+    bool bIntact;
+};
+
+// What the window has not drawn yet, and the counts it draws.
+struct CRunProgress {
+    int nFilePercent = -1;  // the current file's percentage; -1 before the first report
+    int nFileCount = -1;    // files announced by the creation run; -1 while it is counting
+    int nFilesDone = 0;     // files the creation run has finished
+    int nOkCount = 0;       // rows the verification run found intact
+    std::vector<CVerifiedRow> verified;  // rows verified since the last take, in order
+};
+
+class CRunRecord {
+public:
+    void SetFilePercent(int percent);
+    void SetFileCount(int total);
+    void FileFinished();
+    void RowVerified(int row, bool intact);
+    // Everything recorded so far; the verified rows are handed over once.
+    CRunProgress Take();
+    // A fresh record for the next run.
+    void Clear();
+
+private:
+    std::mutex m_lock;
+    CRunProgress m_progress;
+};
+
+} // namespace kavrin
