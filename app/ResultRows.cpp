@@ -67,8 +67,9 @@ void CResultRows::SortBy(ResultColumn column)
         }
         return false;
     };
+    // Again on the same column turns the shown order round, rows that compare equal included.
     if (m_bDescending)
-        std::stable_sort(m_order.begin(), m_order.end(), [&before](int a, int b) { return before(b, a); });
+        std::reverse(m_order.begin(), m_order.end());
     else
         std::stable_sort(m_order.begin(), m_order.end(), before);
     Renumber();

@@ -41,9 +41,9 @@ public:
     int IdAt(int index) const { return m_order[static_cast<std::size_t>(index)]; }
     int IndexOf(int id) const { return m_indexOf[static_cast<std::size_t>(id)]; }
 
-    // Sorts by column: ascending on a new column, reversed when it is the column sorted last.
-    // The status column puts problems first (damaged, missing, unreadable, not verified, not
-    // checked, not listed, intact). Rows that compare equal keep their order.
+    // Sorts by column: ascending on a new column (rows that compare equal keep their order), the
+    // shown order turned round when it is the column sorted last. The status column puts problems
+    // first (damaged, missing, unreadable, not verified, not checked, not listed, intact).
     void SortBy(ResultColumn column);
 
     // The ids of the rows that pass, in the shown order.

@@ -1,13 +1,18 @@
 // What a verification run knows of its window.
 #pragma once
+#include <cstdint>
+
 #include "engine/RunControl.h"
 
 // The window of a verification run. Every operation returns at once: it only records what the
 // run did, and the window draws it on its own thread.
 class ICheckHost : public kavrin::IFilePercentSink {
 public:
-    // Row number row has been verified: intact, or damaged.
-    virtual void RowVerified(int row, bool intact) = 0;
+    // Row number row has been verified: intact, or damaged; crc is the checksum computed.
+    virtual void RowVerified(int row, bool intact, std::uint32_t crc) = 0;
+    // Row number row could not be read: its file is gone (missing), or it exists but could not
+    // be opened or failed part-way (unreadable).
+    virtual void RowNotRead(int row, bool missing) = 0;
     // The run is over; the last call it makes.
     virtual void RunEnded() = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/FileCrc.h"
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
+#include "win/FilePath.h"
 
 std::atomic<CCheckThread*> g_pCheckThread{nullptr};
 
@@ -43,13 +44,18 @@ bool CCheckThread::InitInstance()
             break;
         const CCheckRow& row = m_rows[n];
         kavrin::CRunHashObserver observer(*m_pControl, sink);
-        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(
-            kavrin::ResolveListedName(m_strFolder, row.name), FILE_SHARE_READ, observer, m_buffer.data());
-        // A file that could not be read, or the abort, leaves the row as loading set it.
-        if (outcome.status != kavrin::HashStatus::Ok)
+        const std::wstring path = kavrin::ResolveListedName(m_strFolder, row.name);
+        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(path, FILE_SHARE_READ, observer, m_buffer.data());
+        // The abort leaves the row as it was.
+        if (outcome.status == kavrin::HashStatus::Aborted)
             continue;
+        if (outcome.status == kavrin::HashStatus::Failed) {
+            const bool missing = ::GetFileAttributesW(win::FileSystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), missing); });
+            continue;
+        }
         const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);
-        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact); });
+        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact, outcome.crc); });
     }
     return true;
 }

@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
         {L"empty.bin", ImageOk, L"0 kB"},
         {L"extra.bin", ImageBad, L"1 kB"},
         {L"good.bin", ImageOk, L"1 kB"},
-        {L"locked.bin", ImageMissing, L""},
+        {L"locked.bin", ImageMissing, L"Unreadable"},
         {L"missing.bin", ImageMissing, L"Not found"},
         {L"upper.bin", ImageOk, L"2 kB"},
     };
@@ -244,7 +244,9 @@ TEST_F(MainWindowTest, LastRowMissingAtRunTimeLeavesTheTotalAtTheLastVerifiedRow
     });
     EXPECT_EQ(s.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(s.rows[L"a.bin"].image, ImageOk);
-    EXPECT_EQ(s.rows[L"c.bin"].image, ImagePending);
+    // Gone since loading: the run finds it missing.
+    EXPECT_EQ(s.rows[L"c.bin"].image, ImageMissing);
+    EXPECT_EQ(s.rows[L"c.bin"].size, L"Not found");
 }
 
 TEST_F(MainWindowTest, PauseTwiceTogglesTheButtonAndTheSharedEvent)
@@ -314,7 +316,7 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
         test::PumpUntil([] { return false; }, 200);
         laterWhilePaused = Read(hwnd);
         Command(hwnd, IDC_PAUSE);
-        instances.clear();  // the pipe's next read fails: the row stays as loading left it
+        instances.clear();  // the pipe's next read fails
         EXPECT_TRUE(WaitForRunEnd(dialog));
         end = Read(hwnd);
         Command(hwnd, IDCANCEL);
@@ -326,9 +328,10 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
     EXPECT_LE(top, kBefore - 1);
     EXPECT_LT(kBefore - 1, top + perPage) << "the last verified row is in view";
     EXPECT_EQ(laterWhilePaused.totalLabel, atPause.totalLabel) << "a paused run moves nothing";
+    // Gone before the run reached them: missing, not intact.
     for (int i = kBefore; i < kBefore + kAfter; ++i)
-        ASSERT_EQ(end.rows[names[i]].image, ImagePending) << i;
-    EXPECT_EQ(end.rows[pipePath].image, atPause.rows[pipePath].image);
+        ASSERT_EQ(end.rows[names[i]].image, ImageMissing) << i;
+    EXPECT_EQ(end.rows[pipePath].image, ImageMissing);
     EXPECT_EQ(end.totalLabel, atPause.totalLabel);
 }
 
@@ -518,7 +521,7 @@ TEST_F(MainWindowTest, RowsVerifiedBeforeAFileThatTakesLongAreShownWhileItIsRead
     EXPECT_EQ(during.rows[L"!2.bin"].image, ImageBad);
     EXPECT_EQ(during.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(during.totalPos, 2);
-    EXPECT_EQ(end.rows[pipePath].image, during.rows[pipePath].image) << "a read error leaves the row as it was";
+    EXPECT_EQ(end.rows[pipePath].image, ImageMissing) << "a failed read is shown apart from a row not reached";
     EXPECT_EQ(end.totalLabel, L"Total progress (2 of 3 files)");
 }
 

@@ -82,7 +82,7 @@ TEST(ResultRows, EqualRowsKeepTheirOrderAndAddedRowsGoLast)
     rows.SortBy(ResultColumn::Size);
     EXPECT_EQ(ShownNames(rows), (std::vector<std::wstring>{L"x", L"y", L"a"}));
     rows.SortBy(ResultColumn::Size);
-    EXPECT_EQ(ShownNames(rows), (std::vector<std::wstring>{L"a", L"x", L"y"}));
+    EXPECT_EQ(ShownNames(rows), (std::vector<std::wstring>{L"a", L"y", L"x"})) << "turned round";
 }
 
 TEST(ResultRows, CountsIdsCsvRowsAndCopiedLines)
