@@ -519,3 +519,70 @@ TEST_F(ResultsTest, TheContextMenuOpensFromTheKeyboardWithItsItems)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultsTest, TheListFollowsTheRunOnlyUntilTheUserMovesInIt)
+{
+    std::string sfv;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "f" + std::to_string(1000 + i) + ".bin";
+        test::WriteFileBytes(folder / std::wstring(name.begin(), name.end()), name);
+        sfv += name + " " + Checksum(name) + "\r\n";
+    }
+    test::WriteFileBytes(folder / L"list.sfv", sfv);
+    CKavrinDlg dialog;
+    int followedTop = -1, leftTop = -1;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        const HWND listView = ::GetDlgItem(hwnd, IDC_RESULTS);
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        followedTop = static_cast<int>(::SendMessageW(listView, LVM_GETTOPINDEX, 0, 0));
+        // Held before its first read, the run waits while the user goes to the top.
+        ::ResetEvent(pauseEvent.Get());
+        dialog.LoadSfv(folder / L"list.sfv");
+        ::SetFocus(listView);
+        PressKey(listView, VK_HOME, false);
+        ::SetEvent(pauseEvent.Get());
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        leftTop = static_cast<int>(::SendMessageW(listView, LVM_GETTOPINDEX, 0, 0));
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_GT(followedTop, 100) << "left alone, the list follows the run to its last row";
+    EXPECT_EQ(leftTop, 0);
+}
+
+TEST_F(ResultsTest, F5VerifiesTheListAgainAndControlOOpensOne)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin " + Checksum("a") + "\r\n");
+    CKavrinDlg dialog;
+    std::wstring before, after;
+    bool openSeen = false;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        before = Summary(hwnd);
+        test::WriteFileBytes(folder / L"a.bin", "damaged");
+        const HWND close = ::GetDlgItem(hwnd, IDC_CLOSE);
+        PressKey(close, VK_F5, false);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        after = Summary(hwnd);
+        std::thread user([&] {
+            HWND open = nullptr;
+            for (int i = 0; i < 200 && !open; ++i, ::Sleep(25))
+                open = ::FindWindowW(L"#32770", L"Open");
+            openSeen = open != nullptr;
+            if (open)
+                ::PostMessageW(open, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        PressKey(close, 'O', true);
+        user.join();
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(before, L"1 file intact.");
+    EXPECT_EQ(after, L"1 damaged");
+    EXPECT_TRUE(openSeen);
+}
+
+} // namespace
