@@ -61,6 +61,14 @@ void CDragListCtrl::ShowRows(const CResultRows& rows)
     ::InvalidateRect(list, nullptr, TRUE);
 }
 
+void CDragListCtrl::ShowAddedRow(const CResultRows& rows, int id)
+{
+    const CResultRow& row = rows.Row(id);
+    const int index = InsertItem(rows.IndexOf(id), row.name, ImageOf(row.status));
+    if (index >= 0)
+        ShowCells(index, row);
+}
+
 void CDragListCtrl::ShowRow(const CResultRows& rows, int id)
 {
     const int index = rows.IndexOf(id);

@@ -34,6 +34,8 @@ public:
     // Shows every row of rows in their order; the control's own sorting is turned off for good,
     // since the rows are sorted by the window.
     void ShowRows(const CResultRows& rows);
+    // Shows a row just added at the end of rows.
+    void ShowAddedRow(const CResultRows& rows, int id);
     // Shows again the row with the given id, at its index.
     void ShowRow(const CResultRows& rows, int id);
     // The indices of the selected rows, top to bottom.

@@ -12,14 +12,18 @@
 #include "create/KavrinCreate.h"
 #include "engine/CheckThread.h"
 #include "engine/PathText.h"
+#include "engine/Crc32.h"
+#include "engine/RelativePath.h"
 #include "engine/ResultsCsv.h"
+#include "engine/SfvAppend.h"
+#include "engine/UnlistedThread.h"
 #include "engine/SfvFile.h"
 #include "engine/SizeText.h"
 #include "res/resource.h"
 #include "shell/TrayIcon.h"
 #include "shell/UpdateThread.h"
 #include "win/FilePath.h"
-#include "win/FileReplace.h"
+#include "win/FileContent.h"
 #include "win/PumpingWait.h"
 #include "win/WideString.h"
 #include "win/WindowPlacement.h"
@@ -204,9 +208,22 @@ void CKavrinDlg::StartCheckRun()
     StartRun(m_rows.Ids([](const CResultRow& row) { return row.status != kavrin::RowStatus::NotChecked; }));
 }
 
-void CKavrinDlg::StartRun(std::vector<int> ids)
+void CKavrinDlg::StartRun(std::vector<int> ids, RunPurpose purpose)
 {
-    const int count = static_cast<int>(ids.size());
+    // The run takes its rows now: it never reads the window's controls. It knows them by their
+    // place in its own order, so sorting or selecting meanwhile changes nothing it verifies.
+    std::vector<CCheckRow> rows;
+    rows.reserve(ids.size());
+    for (const int id : ids)
+        rows.push_back({m_rows.Row(id).name, m_rows.Row(id).checksum});
+    PrepareRun(static_cast<int>(ids.size()), purpose);
+    m_runIds = std::move(ids);
+    auto* run = new CCheckThread(m_pRunLink, m_pRunControl, std::move(rows), m_strSfvFolder);
+    LaunchRun(run, run);
+}
+
+void CKavrinDlg::PrepareRun(int count, RunPurpose purpose)
+{
     win::CProgressBar(GetItem(IDC_PROGRESS_TOTAL)).SetRange32(0, count);
     win::CProgressBar(GetItem(IDC_PROGRESS_FILE)).SetRange32(0, 100);
     ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL), win::Format(L"Total progress (%d of %d files)", 0, count).c_str());
@@ -220,29 +237,29 @@ void CKavrinDlg::StartRun(std::vector<int> ids)
     ::EnableWindow(GetItem(IDC_PAUSE), TRUE);
     ::SetWindowTextW(GetItem(IDC_CLOSE), L"Abort");
 
-    // The run takes its rows now: it never reads the window's controls. It knows them by their
-    // place in its own order, so sorting or selecting meanwhile changes nothing it verifies.
-    std::vector<CCheckRow> rows;
-    rows.reserve(ids.size());
-    for (const int id : ids)
-        rows.push_back({m_rows.Row(id).name, m_rows.Row(id).checksum});
-    m_runIds = std::move(ids);
+    m_runIds.clear();
     m_nRunRowsDone = 0;
     m_bFollowRun = true;
+    m_bRunAborted = false;
+    m_runPurpose = purpose;
 
     m_record.Clear();
     m_nShownPercent = -1;
     ++m_nRunSerial;
     m_pRunLink = std::make_shared<kavrin::CHostLink<ICheckHost>>(static_cast<ICheckHost*>(this));
     m_pRunControl = std::make_shared<kavrin::CRunControl>(m_hPauseEvent);
-    auto* run = new CCheckThread(m_pRunLink, m_pRunControl, std::move(rows), m_strSfvFolder);
+}
+
+template <class Run>
+void CKavrinDlg::LaunchRun(Run* run, CCheckThread* check)
+{
     if (!run->CreateThread()) {
         delete run;
         OnCheckEnded();
         return;
     }
     m_hRunThread.Reset(run->DuplicateThreadHandle());
-    g_pCheckThread = run;
+    g_pCheckThread = check;
     ::SetTimer(m_hWnd, kShowProgressTimer, kShowProgressEveryMs, nullptr);
     ShowSummary();
     run->Resume();
@@ -265,13 +282,17 @@ void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
                 continue;
             const int id = m_runIds[static_cast<std::size_t>(verified.nRow)];
             CResultRow& row = m_rows.Row(id);
-            row.status = verified.status;
-            if (verified.status == kavrin::RowStatus::Intact || verified.status == kavrin::RowStatus::Damaged) {
+            const bool read =
+                verified.status == kavrin::RowStatus::Intact || verified.status == kavrin::RowStatus::Damaged;
+            if (read) {
                 row.computed = verified.crc;
                 last = verified.nRow;
             } else {
                 row.computed.reset();
             }
+            // Unlisted files hashed for the list stay unlisted until it names them.
+            if (m_runPurpose != RunPurpose::UpdateSfv)
+                row.status = verified.status;
             m_list.ShowRow(m_rows, id);
         }
         m_nRunRowsDone = progress.nRowsDone;
@@ -285,6 +306,7 @@ void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
         }
         ShowSummary();
     }
+    AddUnlisted(progress.unlisted);
     if (progress.nFilePercent >= 0 && progress.nFilePercent != m_nShownPercent) {
         m_nShownPercent = progress.nFilePercent;
         win::CProgressBar(GetItem(IDC_PROGRESS_FILE)).SetPos(m_nShownPercent);
@@ -330,9 +352,12 @@ void CKavrinDlg::OnCheckEnded()
         m_hPauseEvent = nullptr;
     }
     m_bPaused = false;
+    const bool complete = !m_bRunAborted && m_nRunRowsDone == static_cast<int>(m_runIds.size());
     m_runIds.clear();
     m_nRunRowsDone = 0;
     ShowSummary();
+    if (hadRun && complete && m_runPurpose == RunPurpose::UpdateSfv)
+        FinishUpdate();
     if (hadRun && m_pTray) {
         // The whole list, also after re-checking some of its rows.
         const int intact = m_rows.Counts().Count(kavrin::RowStatus::Intact);
@@ -346,6 +371,7 @@ void CKavrinDlg::EndCurrentRun(DWORD waitMs)
     if (!HasCurrentRun())
         return;
     m_pRunControl->RequestAbort();
+    m_bRunAborted = true;
     // A short grace for the run to see its abort; it needs nothing of this window to end, so a
     // run stuck in a read (a dead network share) is simply left behind.
     if (waitMs > 0)
@@ -377,6 +403,7 @@ void CKavrinDlg::OnCloseButton()
     if (HasCurrentRun()) {
         // Also releases a paused run at once, without setting the shared event.
         m_pRunControl->RequestAbort();
+        m_bRunAborted = true;
         ::SetWindowTextW(GetItem(IDC_CLOSE), L"Close");
         return;
     }
@@ -865,7 +892,37 @@ void CKavrinDlg::OnFindUnlisted()
         Refuse(L"Unlisted files can be looked for once the current check has ended.");
         return;
     }
-    Refuse(L"Looking for unlisted files is not available yet.");
+    if (m_strSfvPath.empty()) {
+        Refuse(L"Check an SFV file first: the files it does not list are looked for in its folder.");
+        return;
+    }
+    // Every row names a file that is not to be found again: the listed ones, and those found
+    // before.
+    std::vector<std::wstring> listed;
+    for (int id = 0; id < m_rows.Count(); ++id) {
+        const CResultRow& row = m_rows.Row(id);
+        if (row.status != kavrin::RowStatus::NotChecked && !row.name.empty())
+            listed.push_back(win::FullPathName(kavrin::ResolveListedName(m_strSfvFolder, row.name)));
+    }
+    PrepareRun(0, RunPurpose::FindUnlisted);
+    ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL), L"Total progress");
+    LaunchRun(new CUnlistedThread(m_pRunLink, m_pRunControl, m_strSfvFolder, m_strSfvPath, listed), nullptr);
+}
+
+void CKavrinDlg::AddUnlisted(const std::vector<kavrin::CUnlistedFile>& files)
+{
+    for (const kavrin::CUnlistedFile& file : files) {
+        const std::wstring plain = win::FullPathName(file.path);
+        const auto slash = plain.find_last_of(L'\\');
+        CResultRow row;
+        // The name the list would give it, as a new list names its files.
+        row.name = kavrin::SfvPathForm(m_strSfvFolder, kavrin::FolderOfPath(plain), plain.substr(slash + 1));
+        row.size = file.size;
+        row.status = kavrin::RowStatus::NotListed;
+        m_list.ShowAddedRow(m_rows, m_rows.Add(std::move(row)));
+    }
+    if (!files.empty())
+        ShowSummary();
 }
 
 void CKavrinDlg::OnUpdateSfv()
@@ -874,5 +931,72 @@ void CKavrinDlg::OnUpdateSfv()
         Refuse(L"The SFV file can be updated once the current check has ended.");
         return;
     }
-    Refuse(L"Updating the SFV file is not available yet.");
+    const std::vector<int> ids =
+        m_rows.Ids([](const CResultRow& row) { return row.status == kavrin::RowStatus::NotListed; });
+    if (m_strSfvPath.empty() || ids.empty()) {
+        Refuse(L"There are no unlisted files to add. Find Unlisted Files looks for them.");
+        return;
+    }
+    const std::wstring question =
+        win::Format(L"Add %d unlisted files with their checksums to %ls?", static_cast<int>(ids.size()),
+                    m_strSfvPath.c_str());
+    if (Message(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    StartRun(ids, RunPurpose::UpdateSfv);
+}
+
+void CKavrinDlg::FinishUpdate()
+{
+    std::vector<kavrin::SfvNewEntry> entries;
+    std::vector<int> added;
+    std::wstring unread;
+    for (const int id : m_rows.Ids([](const CResultRow& row) { return row.status == kavrin::RowStatus::NotListed; })) {
+        const CResultRow& row = m_rows.Row(id);
+        if (row.computed) {
+            entries.push_back({row.name, *row.computed});
+            added.push_back(id);
+        } else {
+            unread += L"\r\n" + row.name;
+        }
+    }
+    std::string original, updated;
+    std::wstring refused;
+    if (entries.empty()) {
+        Message(L"No file could be read: the SFV file was not changed." + unread, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!win::ReadFileContent(m_strSfvPath, original)) {
+        Message(win::Format(L"The SFV file %ls could not be read: it was not changed.", m_strSfvPath.c_str()),
+                MB_OK | MB_ICONERROR);
+        return;
+    }
+    switch (kavrin::AppendSfvEntries(original, entries, updated, &refused)) {
+    case kavrin::SfvAppendResult::NotEncodable:
+        Message(L"The SFV file was not changed: its encoding cannot hold the name " + refused + L".",
+                MB_OK | MB_ICONERROR);
+        return;
+    case kavrin::SfvAppendResult::NotReadBack:
+        Message(L"The SFV file was not changed: lines added to it would not read back as written.",
+                MB_OK | MB_ICONERROR);
+        return;
+    case kavrin::SfvAppendResult::Appended:
+        break;
+    }
+    if (!win::ReplaceFileContent(m_strSfvPath, updated)) {
+        Message(win::Format(L"The SFV file %ls could not be written: it was not changed.", m_strSfvPath.c_str()),
+                MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The list names them now, with the checksums just computed.
+    for (const int id : added) {
+        CResultRow& row = m_rows.Row(id);
+        row.checksum = kavrin::CrcText(*row.computed);
+        row.status = kavrin::RowStatus::Intact;
+        m_list.ShowRow(m_rows, id);
+    }
+    ShowSummary();
+    std::wstring text = win::Format(L"%d files were added to the SFV file.", static_cast<int>(added.size()));
+    if (!unread.empty())
+        text += L"\r\n\r\nThese files could not be read and were not added:" + unread;
+    Message(text, MB_OK | MB_ICONINFORMATION);
 }

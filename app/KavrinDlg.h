@@ -18,6 +18,7 @@
 #include "win/Dialog.h"
 #include "win/Handle.h"
 
+class CCheckThread;
 class CTrayIcon;
 
 class CKavrinDlg : public win::CDialog, private ICheckHost {
@@ -59,8 +60,19 @@ private:
     void OnCheckSfv();
     void OnCreateSfv();
     void OnPaint();
-    // Verifies the rows with the given ids, in that order.
-    void StartRun(std::vector<int> ids);
+    // What a run of this window is for.
+    enum class RunPurpose { Verify, FindUnlisted, UpdateSfv };
+    // Verifies the rows with the given ids, in that order (for UpdateSfv: hashes them).
+    void StartRun(std::vector<int> ids, RunPurpose purpose = RunPurpose::Verify);
+    // The run controls, the record and the link for a new run over count rows.
+    void PrepareRun(int count, RunPurpose purpose);
+    // Starts a prepared run's thread; check is the run when it is a verification run.
+    template <class Run>
+    void LaunchRun(Run* run, CCheckThread* check);
+    // The unlisted files the run found, added as rows.
+    void AddUnlisted(const std::vector<kavrin::CUnlistedFile>& files);
+    // After a run that hashed the unlisted files: their lines appended to the list.
+    void FinishUpdate();
     // The results: the summary line, and each row with its status.
     void ShowSummary();
     void OnSaveResults();
@@ -93,6 +105,7 @@ private:
     void SetFilePercent(int percent) override { m_record.SetFilePercent(percent); }
     void RowVerified(int row, bool intact, std::uint32_t crc) override { m_record.RowVerified(row, intact, crc); }
     void RowNotRead(int row, bool missing) override { m_record.RowNotRead(row, missing); }
+    void FileUnlisted(const std::wstring& path, std::uint64_t size) override { m_record.FileUnlisted(path, size); }
     void RunEnded() override;
     void OnMinimize(WPARAM wParam, LPARAM lParam);
     void OnTrayNotify(LPARAM mouseMessage);
@@ -124,4 +137,6 @@ private:
     std::vector<int> m_runIds;    // the ids of the rows the current run verifies, in its order
     int m_nRunRowsDone = 0;       // rows of m_runIds the run has been through
     bool m_bFollowRun = false;    // the list scrolls to the run's row until the user takes over
+    bool m_bRunAborted = false;   // the current run was asked to stop
+    RunPurpose m_runPurpose = RunPurpose::Verify;
 };

@@ -9,11 +9,12 @@ add_library(kavrin_win STATIC
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
-  win/FileReplace.cpp
+  win/FileContent.cpp
   engine/FileCrc.cpp
   engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
+  engine/UnlistedThread.cpp
   engine/FolderWalk.cpp
   engine/CreateThread.cpp
   create/KavrinProgress.cpp

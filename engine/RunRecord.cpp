@@ -36,11 +36,18 @@ void CRunRecord::RowNotRead(int row, bool missing)
     ++m_progress.nRowsDone;
 }
 
+void CRunRecord::FileUnlisted(const std::wstring& path, std::uint64_t size)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_progress.unlisted.push_back({path, size});
+}
+
 CRunProgress CRunRecord::Take()
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     CRunProgress taken = m_progress;
     m_progress.verified.clear();
+    m_progress.unlisted.clear();
     return taken;
 }
 

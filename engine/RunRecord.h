@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/RowStatus.h"
@@ -17,6 +18,12 @@ struct CVerifiedRow {
     std::uint32_t crc = 0;
 };
 
+// A file the walk for unlisted files found: its full path and size.
+struct CUnlistedFile {
+    std::wstring path;
+    std::uint64_t size = 0;
+};
+
 // What the window has not drawn yet, and the counts it draws.
 struct CRunProgress {
     int nFilePercent = -1;  // the current file's percentage; -1 before the first report
@@ -25,6 +32,7 @@ struct CRunProgress {
     int nOkCount = 0;       // rows the verification run found intact
     int nRowsDone = 0;      // rows the verification run has been through, read or not
     std::vector<CVerifiedRow> verified;  // rows gone through since the last take, in order
+    std::vector<CUnlistedFile> unlisted;  // files found since the last take, in order
 };
 
 class CRunRecord {
@@ -35,7 +43,8 @@ public:
     void RowVerified(int row, bool intact, std::uint32_t crc);
     // The row's file could not be read: gone since loading (missing), or unreadable.
     void RowNotRead(int row, bool missing);
-    // Everything recorded so far; the verified rows are handed over once.
+    void FileUnlisted(const std::wstring& path, std::uint64_t size);
+    // Everything recorded so far; the verified rows and unlisted files are handed over once.
     CRunProgress Take();
     // A fresh record for the next run.
     void Clear();

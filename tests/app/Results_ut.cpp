@@ -586,3 +586,196 @@ TEST_F(ResultsTest, F5VerifiesTheListAgainAndControlOOpensOne)
 }
 
 } // namespace
+
+namespace {
+
+struct UnlistedTest : ResultsTest {
+    // Finds the unlisted files of the loaded list and waits for the walk's end.
+    static void FindUnlisted(HWND hwnd, const CKavrinDlg& dialog)
+    {
+        Command(hwnd, ID_FILE_FINDUNLISTED);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+    }
+};
+
+TEST_F(UnlistedTest, FilesNoEntryNamesAreFoundOnceAndListsResultsAndTemporaryFilesLeftOut)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"sub\\b.bin", "b");
+    test::WriteFileBytes(folder / L"new.bin", "new");
+    test::WriteFileBytes(folder / L"sub\\deep\\c.bin", "c");
+    test::WriteFileBytes(folder / L"other.sfv", "x 00000000\r\n");
+    test::WriteFileBytes(folder / L"list-results.csv", "x");
+    test::WriteFileBytes(folder / L"list.sfv.1-0.tmp", "x");
+    // Listed with another letter case and a trailing dot, as Windows finds them.
+    test::WriteFileBytes(folder / L"list.sfv", "A.BIN " + Checksum("a") + "\r\nsub\\b.bin. " + Checksum("b") + "\r\n");
+    CKavrinDlg dialog;
+    std::wstring summary, again, pauseDuring;
+    std::map<std::wstring, Shown> rows;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        FindUnlisted(hwnd, dialog);
+        summary = Summary(hwnd);
+        rows = Rows(hwnd);
+        FindUnlisted(hwnd, dialog);
+        again = Summary(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(summary, L"2 intact, 2 not listed");
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[L"new.bin"].status, L"Not listed");
+    EXPECT_EQ(rows[L"new.bin"].size, L"Not listed");
+    EXPECT_EQ(rows[L".\\sub\\deep\\c.bin"].status, L"Not listed");
+    EXPECT_EQ(again, summary) << "files found before are not added again";
+}
+
+TEST_F(UnlistedTest, TheWalkIsHeldByPauseAndEndedByAbort)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin " + Checksum("a") + "\r\n");
+    CKavrinDlg dialog;
+    bool heldRunning = false;
+    std::wstring closeDuring, closeAfter, summary;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        test::WriteFileBytes(folder / L"z.bin", "z");
+        ::ResetEvent(pauseEvent.Get());  // another copy's pause holds the walk at its first file
+        Command(hwnd, ID_FILE_FINDUNLISTED);
+        test::PumpUntil([] { return false; }, 200);
+        heldRunning = dialog.HasCurrentRun() && ::IsWindowEnabled(::GetDlgItem(hwnd, IDC_PAUSE));
+        closeDuring = test::ItemText(hwnd, IDC_CLOSE);
+        Command(hwnd, IDC_CLOSE);  // abort
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        closeAfter = test::ItemText(hwnd, IDC_CLOSE);
+        summary = Summary(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_TRUE(heldRunning);
+    EXPECT_EQ(closeDuring, L"Abort");
+    EXPECT_EQ(closeAfter, L"Close");
+    EXPECT_EQ(summary, L"1 file intact.") << "the walk ended before it reached z.bin";
+}
+
+TEST_F(UnlistedTest, UpdateSfvAppendsTheUnlistedFilesKeepingEveryByteOfTheList)
+{
+    struct Case { const char* what; std::string list; std::string added; };
+    const std::string a = "a.bin " + Checksum("a");
+    const Case cases[] = {
+        {"ends with a line end", "; made by hand\r\n" + a + "\r\n", ""},
+        {"no final line end", a, "\r\n"},
+        {"an end-of-file mark", a + "\r\n\x1A", ""},
+        {"line feeds alone", a + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CTempFolder here;
+        test::WriteFileBytes(here / L"a.bin", "a");
+        test::WriteFileBytes(here / L"new.bin", "new");
+        test::WriteFileBytes(here / L"sub\\n2.bin", "n2");
+        test::WriteFileBytes(here / L"list.sfv", c.list);
+        test::CMessageBoxAnswerer answerer(IDOK);
+        CKavrinDlg dialog;
+        std::wstring summary, reloaded;
+        test::RunDialog(dialog, [&](HWND hwnd) {
+            dialog.LoadSfv(here / L"list.sfv");
+            EXPECT_TRUE(WaitForRunEnd(dialog));
+            Command(hwnd, ID_FILE_FINDUNLISTED);
+            EXPECT_TRUE(WaitForRunEnd(dialog));
+            Command(hwnd, ID_FILE_UPDATESFV);
+            EXPECT_TRUE(WaitForRunEnd(dialog));
+            summary = Summary(hwnd);
+            dialog.LoadSfv(here / L"list.sfv");
+            EXPECT_TRUE(WaitForRunEnd(dialog));
+            reloaded = Summary(hwnd);
+            Command(hwnd, IDCANCEL);
+        });
+        const bool lf = c.list.find("\r\n") == std::string::npos && c.list.find('\n') != std::string::npos;
+        const std::string end = lf ? "\n" : "\r\n";
+        std::string expected = c.list;
+        const std::string lines = c.added + "new.bin " + Checksum("new") + end + ".\\sub\\n2.bin " + Checksum("n2") + end;
+        const auto mark = expected.find('\x1A');
+        expected.insert(mark == std::string::npos ? expected.size() : mark, lines);
+        EXPECT_EQ(test::ReadFileBytes(here / L"list.sfv"), expected);
+        EXPECT_EQ(summary, L"All 3 files intact.");
+        EXPECT_EQ(reloaded, L"All 3 files intact.");
+        const auto boxes = answerer.Seen();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, L"Add 2 unlisted files with their checksums to " + here / L"list.sfv" + L"?");
+        EXPECT_EQ(boxes[1].text, L"2 files were added to the SFV file.");
+    }
+}
+
+TEST_F(UnlistedTest, UpdateSfvRefusesNamesTheListsEncodingCannotHoldAndSkipsUnreadableFiles)
+{
+    // A Windows-1252 list cannot hold a Cyrillic name: nothing is written.
+    const std::string cafe = "caf\xE9.bin";
+    test::WriteFileBytes(folder / L"one\\caf\u00e9.bin", "c");
+    test::WriteFileBytes(folder / L"one\\\u0416.bin", "zh");
+    const std::string list = cafe + " " + Checksum("c") + "\r\n";
+    test::WriteFileBytes(folder / L"one\\list.sfv", list);
+    // Another list with an unlisted file that cannot be read.
+    test::WriteFileBytes(folder / L"two\\a.bin", "a");
+    test::WriteFileBytes(folder / L"two\\fine.bin", "fine");
+    test::WriteFileBytes(folder / L"two\\locked.bin", "locked");
+    test::WriteFileBytes(folder / L"two\\list.sfv", "a.bin " + Checksum("a") + "\r\n");
+    test::CMessageBoxAnswerer answerer(IDOK);
+    CKavrinDlg dialog;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"one\\list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, ID_FILE_FINDUNLISTED);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, ID_FILE_UPDATESFV);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+
+        dialog.LoadSfv(folder / L"two\\list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, ID_FILE_FINDUNLISTED);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        win::CFileHandle holder(::CreateFileW((folder / L"two\\locked.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+        Command(hwnd, ID_FILE_UPDATESFV);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(test::ReadFileBytes(folder / L"one\\list.sfv"), list);
+    EXPECT_EQ(test::ReadFileBytes(folder / L"two\\list.sfv"),
+              "a.bin " + Checksum("a") + "\r\nfine.bin " + Checksum("fine") + "\r\n");
+    const auto boxes = answerer.Seen();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[1].text, L"The SFV file was not changed: its encoding cannot hold the name \u0416.bin.");
+    EXPECT_EQ(boxes[3].text,
+              L"1 files were added to the SFV file.\r\n\r\nThese files could not be read and were not added:\r\nlocked.bin");
+}
+
+TEST_F(UnlistedTest, CommandsThatDoNotApplyAreRefusedPolitely)
+{
+    test::CMessageBoxAnswerer answerer(IDOK);
+    CKavrinDlg dialog;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        // No list loaded: nothing to save, look beside, update or check again.
+        for (const int command : {ID_FILE_SAVERESULTS, ID_FILE_FINDUNLISTED, ID_FILE_UPDATESFV, ID_FILE_RECHECKFAILED})
+            Command(hwnd, command);
+        // Nothing selected: copying, opening and checking again do nothing or say so.
+        Command(hwnd, ID_RESULTS_COPY);
+        Command(hwnd, ID_RESULTS_OPENFOLDER);
+        Command(hwnd, ID_RESULTS_RECHECKSELECTED);
+        Command(hwnd, IDCANCEL);
+    });
+    std::vector<std::wstring> texts;
+    for (const auto& box : answerer.Seen()) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.caption, L"Kavrin");
+    }
+    EXPECT_EQ(texts, (std::vector<std::wstring>{
+                         L"There are no results to save: check an SFV file first.",
+                         L"Check an SFV file first: the files it does not list are looked for in its folder.",
+                         L"There are no unlisted files to add. Find Unlisted Files looks for them.",
+                         L"There are no damaged, missing, unreadable or unverified files to check again.",
+                         L"Select the listed files to check again.",
+                     }));
+}
+
+} // namespace

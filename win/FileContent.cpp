@@ -1,4 +1,4 @@
-#include "win/FileReplace.h"
+#include "win/FileContent.h"
 
 #include <windows.h>
 
@@ -7,6 +7,25 @@
 #include "win/WideString.h"
 
 namespace win {
+
+bool ReadFileContent(const std::wstring& path, std::string& bytes)
+{
+    bytes.clear();
+    CFileHandle file(::CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+    if (!file)
+        return false;
+    char chunk[65536];
+    for (;;) {
+        DWORD done = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &done, nullptr))
+            return false;
+        if (done == 0)
+            return true;
+        bytes.append(chunk, done);
+    }
+}
 
 bool ReplaceFileContent(const std::wstring& path, std::string_view bytes, const std::function<bool()>& stillWanted)
 {
