@@ -96,6 +96,9 @@ BOOL CKavrinDlg::OnInitDialog()
 void CKavrinDlg::SetUpResultsList()
 {
     m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT);
+    // The selection stays in sight while the menu or a button has the focus.
+    const HWND list = m_list.GetSafeHwnd();
+    ::SetWindowLongW(list, GWL_STYLE, ::GetWindowLongW(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
     m_list.InsertColumn(0, L"File", 200);
     m_list.InsertColumn(1, L"File Size", 70);
     m_list.InsertColumn(2, L"Checksum", 63);

@@ -70,6 +70,7 @@ add_executable(kavrin_tests
   tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
   tests/app/Results_ut.cpp
+  tests/app/ResultsScreenshots_ut.cpp
   tests/app/Stress_ut.cpp
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp

@@ -38,7 +38,7 @@ const DWORD kList = LVS_REPORT | LVS_SORTASCENDING | WS_BORDER | WS_TABSTOP;
 const std::vector<DialogLayout>& Dialogs()
 {
     static const std::vector<DialogLayout> dialogs = {
-        {IDD_KAVRIN_DIALOG, L"Kavrin", 467, 253,
+        {IDD_KAVRIN_DIALOG, L"Kavrin", 467, 259,
          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME, WS_EX_APPWINDOW,
          {
              {IDC_CLOSE, L"Button", L"Close", {197, 219, 50, 14}, kButton, true, true},
@@ -54,7 +54,7 @@ const std::vector<DialogLayout>& Dialogs()
               ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, false, true},
              {IDC_STATIC, L"Static", L"Comments", {260, 14, 34, 8}, 0, true, true},
              {IDC_STATIC, L"Static", L"", {0, 212, 463, 1}, SS_BITMAP, true, true},
-             {IDC_SUMMARY, L"Static", L"", {11, 239, 236, 8}, SS_NOPREFIX, true, true},
+             {IDC_SUMMARY, L"Static", L"", {11, 239, 236, 16}, SS_NOPREFIX, true, true},
          }},
         {IDD_CREATE_DIALOG, L"Create SFV file", 405, 230,
          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_APPWINDOW,
