@@ -69,6 +69,16 @@ void CDragListCtrl::ShowAddedRow(const CResultRows& rows, int id)
         ShowCells(index, row);
 }
 
+void CDragListCtrl::ShowRowState(const CResultRows& rows, int id, bool sizeToo)
+{
+    const int index = rows.IndexOf(id);
+    const CResultRow& row = rows.Row(id);
+    SetItemImage(index, ImageOf(row.status));
+    if (sizeToo)
+        SetItemText(index, 1, CResultRows::SizeText(row));
+    SetItemText(index, 3, kavrin::StatusWord(row.status));
+}
+
 void CDragListCtrl::ShowRow(const CResultRows& rows, int id)
 {
     const int index = rows.IndexOf(id);

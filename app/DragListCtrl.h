@@ -38,6 +38,9 @@ public:
     void ShowAddedRow(const CResultRows& rows, int id);
     // Shows again the row with the given id, at its index.
     void ShowRow(const CResultRows& rows, int id);
+    // Shows again only the image and status of a row (and its size text when sizeToo): what a
+    // run changes, in as few messages as a run of many rows allows.
+    void ShowRowState(const CResultRows& rows, int id, bool sizeToo);
     // The indices of the selected rows, top to bottom.
     std::vector<int> SelectedIndices() const;
     // Selects every row.

@@ -296,7 +296,8 @@ void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
             // Unlisted files hashed for the list stay unlisted until it names them.
             if (m_runPurpose != RunPurpose::UpdateSfv)
                 row.status = verified.status;
-            m_list.ShowRow(m_rows, id);
+            // A row that was read keeps the size text it had.
+            m_list.ShowRowState(m_rows, id, !read);
         }
         m_nRunRowsDone = progress.nRowsDone;
         if (last >= 0) {
