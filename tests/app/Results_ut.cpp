@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "engine/Crc32.h"
 #include "res/resource.h"
+#include "shell/TrayIcon.h"
 #include "win/Handle.h"
 #include "win/ListView.h"
 #include "win/WideString.h"
@@ -776,6 +777,42 @@ TEST_F(UnlistedTest, CommandsThatDoNotApplyAreRefusedPolitely)
                          L"There are no damaged, missing, unreadable or unverified files to check again.",
                          L"Select the listed files to check again.",
                      }));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::wstring> g_balloons;
+
+BOOL WINAPI RecordBalloon(DWORD message, PNOTIFYICONDATAW data)
+{
+    if (message == NIM_MODIFY && (data->uFlags & NIF_INFO))
+        g_balloons.push_back(data->szInfo);
+    return TRUE;
+}
+
+TEST_F(ResultsTest, AfterReCheckingFromTheNotificationAreaTheBalloonCountsTheWholeList)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"b.bin", "b");
+    test::WriteFileBytes(folder / L"c.bin", "broken");
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin " + Checksum("a") + "\r\nb.bin " + Checksum("b")
+                                                   + "\r\nc.bin " + Checksum("c") + "\r\n");
+    g_balloons.clear();
+    const PFN_SHELL_NOTIFY_ICON previous = CTrayIcon::SetShellNotifyFunction(RecordBalloon);
+    CKavrinDlg dialog;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        test::WriteFileBytes(folder / L"c.bin", "c");
+        Command(hwnd, ID_FILE_RECHECKFAILED);  // as the icon's menu sends it
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Command(hwnd, IDCANCEL);
+    });
+    CTrayIcon::SetShellNotifyFunction(previous);
+    EXPECT_EQ(g_balloons, std::vector<std::wstring>{L"3 of 3 files ok."});
 }
 
 } // namespace
