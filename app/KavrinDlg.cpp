@@ -12,6 +12,7 @@
 #include "create/KavrinCreate.h"
 #include "engine/CheckThread.h"
 #include "engine/Crc32.h"
+#include "engine/ListedFileLookup.h"
 #include "engine/PathText.h"
 #include "engine/RelativePath.h"
 #include "engine/ResultsCsv.h"
@@ -163,23 +164,26 @@ void CKavrinDlg::LoadSfv(const std::wstring& path)
     const kavrin::SfvContent& content = reader.Content();
     std::vector<CResultRow> rows;
     rows.reserve(content.entries.size());
+    kavrin::CListedFileLookup lookup(folder, content.entries.size());
     for (const kavrin::SfvEntry& entry : content.entries) {
         CResultRow row;
         row.name = entry.name;
         row.checksum = entry.checksum;
-        const std::wstring listed = kavrin::ResolveListedName(folder, entry.name);
-        const std::wstring file = listed.empty() ? listed : win::FileSystemPath(listed);
-        const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(file.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const kavrin::ListedFileInfo file = lookup.Look(entry.name);
+        switch (file.kind) {
+        case kavrin::ListedFileInfo::Kind::File:
+            row.status = kavrin::RowStatus::NotVerified;
+            row.size = file.size;
+            break;
+        case kavrin::ListedFileInfo::Kind::NotFound:
             row.status = kavrin::RowStatus::Missing;
-        } else {
-            win::CFileHandle probe(::CreateFileW(file.c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr));
-            // A file that exists but does not open (locked, no right to read) is unreadable.
-            row.status = probe ? kavrin::RowStatus::NotVerified : kavrin::RowStatus::Unreadable;
-            LARGE_INTEGER size{};
-            if (probe && ::GetFileSizeEx(probe.Get(), &size))
-                row.size = static_cast<std::uint64_t>(size.QuadPart);
+            break;
+        case kavrin::ListedFileInfo::Kind::NotAFile:
+            row.status = kavrin::RowStatus::Unreadable;
+            break;
+        case kavrin::ListedFileInfo::Kind::NotChecked:
+            row.status = kavrin::RowStatus::NotChecked;
+            break;
         }
         rows.push_back(std::move(row));
     }

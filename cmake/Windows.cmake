@@ -11,6 +11,8 @@ add_library(kavrin_win STATIC
   win/FilePath.cpp
   win/FileContent.cpp
   engine/FileCrc.cpp
+  engine/FilePathToOpen.cpp
+  engine/ListedFileLookup.cpp
   engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
@@ -59,6 +61,7 @@ include(GoogleTest)
 add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
+  tests/engine/ListedFileLookup_ut.cpp
   tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp
@@ -84,6 +87,7 @@ add_executable(kavrin_tests
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
   tests/TestSupport.cpp
+  tests/HeldReads.cpp
   tests/LocalHttpServer.cpp
   tests/res/TestResources.rc
   ${KAVRIN_RC}
@@ -124,3 +128,11 @@ target_include_directories(kavrin_create_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_link_libraries(kavrin_create_bench PRIVATE kavrin_win)
 target_link_options(kavrin_create_bench PRIVATE -static -municode)
 target_compile_definitions(kavrin_create_bench PRIVATE KAVRIN_EXE_NAME_W=L"kavrin.exe")
+# kavrin.exe itself, started with an SFV file and watched from outside until its run has ended.
+add_executable(kavrin_verify_drive bench/VerifyDrive_bench.cpp)
+target_link_libraries(kavrin_verify_drive PRIVATE comctl32 user32 psapi)
+target_link_options(kavrin_verify_drive PRIVATE -static -municode)
+# Whether overlapping reads with hashing, or opening small files ahead, helps under Wine.
+add_executable(kavrin_overlap_bench bench/Overlap_bench.cpp)
+target_link_libraries(kavrin_overlap_bench PRIVATE kavrin_core synchronization)
+target_link_options(kavrin_overlap_bench PRIVATE -static -municode)

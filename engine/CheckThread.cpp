@@ -4,6 +4,7 @@
 #include "engine/FileCrc.h"
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
+#include "engine/UntrustedName.h"
 #include "win/FilePath.h"
 
 std::atomic<CCheckThread*> g_pCheckThread{nullptr};
@@ -43,15 +44,26 @@ bool CCheckThread::InitInstance()
         if (m_pControl->IsAbortRequested())
             break;
         const CCheckRow& row = m_rows[n];
+        // A name that could reach another computer or a device stays as loading showed it.
+        if (kavrin::IsUntrustedName(row.name, m_strFolder))
+            continue;
         kavrin::CRunHashObserver observer(*m_pControl, sink);
         const std::wstring path = kavrin::ResolveListedName(m_strFolder, row.name);
         const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(path, FILE_SHARE_READ, observer, m_buffer.data());
-        // The abort leaves the row as it was.
-        if (outcome.status == kavrin::HashStatus::Aborted)
-            continue;
-        if (outcome.status == kavrin::HashStatus::Failed) {
+        switch (outcome.status) {
+        case kavrin::HashStatus::Ok:
+            break;
+        case kavrin::HashStatus::Aborted:
+            continue;  // the row stays as it was
+        case kavrin::HashStatus::NotOpened: {
+            // Gone since loading, or there but locked or not to be read.
             const bool missing = ::GetFileAttributesW(win::FileSystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
             m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), missing); });
+            continue;
+        }
+        case kavrin::HashStatus::Failed:    // a read failed part-way
+        case kavrin::HashStatus::NotAFile:  // a pipe or a device, left unread
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), false); });
             continue;
         }
         const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);

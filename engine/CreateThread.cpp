@@ -162,7 +162,7 @@ void CCreateThread::AddFile(const std::wstring& path)
         return;
     }
     std::uint32_t crc = outcome.crc;
-    if (outcome.status == kavrin::HashStatus::Failed) {
+    if (outcome.status != kavrin::HashStatus::Ok) {
         crc = 0xFFFFFFFFu;
         Fail();
     }
