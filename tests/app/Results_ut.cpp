@@ -816,3 +816,38 @@ TEST_F(ResultsTest, AfterReCheckingFromTheNotificationAreaTheBalloonCountsTheWho
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultsTest, NamesNeverLookedUpAreNotCheckedAndStaySoThroughReChecks)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin " + Checksum("a") + "\r\n\\\\server\\share\\x.bin 00000000\r\n"
+                                                   "NUL 00000000\r\nmissing.bin 00000000\r\n");
+    test::CMessageBoxAnswerer answerer(IDOK);
+    CKavrinDlg dialog;
+    std::wstring summary, afterRecheck;
+    std::map<std::wstring, Shown> rows;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        summary = Summary(hwnd);
+        rows = Rows(hwnd);
+        Command(hwnd, ID_FILE_RECHECKFAILED);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        Select(hwnd, {L"NUL"});
+        Command(hwnd, ID_RESULTS_RECHECKSELECTED);  // refused: never looked up
+        afterRecheck = Summary(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(summary, L"1 intact, 1 missing, 2 not checked");
+    EXPECT_EQ(rows[L"NUL"].status, L"Not checked");
+    EXPECT_EQ(rows[L"NUL"].size, L"Not checked");
+    EXPECT_EQ(rows[L"\\\\server\\share\\x.bin"].status, L"Not checked");
+    EXPECT_EQ(afterRecheck, summary);
+    const auto boxes = answerer.Seen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Select the listed files to check again.");
+}
+
+} // namespace
