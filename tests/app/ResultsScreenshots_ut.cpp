@@ -34,8 +34,8 @@ void SelectRow(HWND hwnd, const std::wstring& name)
             list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-// A set with every state: intact, damaged, missing, unreadable, not verified and not listed,
-// left in the window with its summary. The holder keeps one file locked.
+// A set with every state (intact, damaged, missing, unreadable, not checked, not verified and not
+// listed) left in the window with its summary. The holder keeps one file locked.
 void ShowEveryState(CKavrinDlg& dialog, HWND hwnd, const test::CTempFolder& folder, win::CFileHandle& holder)
 {
     const std::wstring set = folder / L"Holiday Photos";
@@ -48,7 +48,7 @@ void ShowEveryState(CKavrinDlg& dialog, HWND hwnd, const test::CTempFolder& fold
         test::WriteFileBytes(set + L"\\" + std::wstring(part, part + strlen(part)), data);
         sfv += std::string(part) + " " + Checksum(data) + "\r\n";
     }
-    sfv += "album.part4.rar 1c291ca3\r\nthumbs.db 7a11b0c3\r\n";
+    sfv += "album.part4.rar 1c291ca3\r\nthumbs.db 7a11b0c3\r\n\\\\nas\\photos\\album.nfo 5e0d2c41\r\n";
     test::WriteFileBytes(set + L"\\album.sfv", sfv);
     test::WriteFileBytes(set + L"\\album.part2.rar", std::string(42000, 'x'));  // damaged since
     test::WriteFileBytes(set + L"\\thumbs.db", "thumbnails");
