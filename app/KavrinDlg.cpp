@@ -610,6 +610,10 @@ bool CKavrinDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         OnTrayNotify(lParam);
         result = 1;
         return true;
+    case WM_INITMENUPOPUP:
+        // The File menu, of the window or of the notification icon.
+        EnableFileCommands(reinterpret_cast<HMENU>(wParam));
+        return false;
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) != m_list.GetSafeHwnd())
             return false;
@@ -1006,4 +1010,22 @@ void CKavrinDlg::FinishUpdate()
     if (!unread.empty())
         text += L"\r\n\r\nThese files could not be read and were not added:" + unread;
     Message(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CKavrinDlg::EnableFileCommands(HMENU menu) const
+{
+    const bool idle = !HasCurrentRun();
+    const bool loaded = !m_strSfvPath.empty();
+    bool failed = false, unlisted = false;
+    for (int id = 0; id < m_rows.Count() && !(failed && unlisted); ++id) {
+        failed = failed || kavrin::IsFailedStatus(m_rows.Row(id).status);
+        unlisted = unlisted || m_rows.Row(id).status == kavrin::RowStatus::NotListed;
+    }
+    const auto enable = [menu](UINT command, bool on) {
+        ::EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(ID_FILE_SAVERESULTS, loaded);
+    enable(ID_FILE_RECHECKFAILED, idle && failed);
+    enable(ID_FILE_FINDUNLISTED, idle && loaded);
+    enable(ID_FILE_UPDATESFV, idle && unlisted);
 }

@@ -91,6 +91,9 @@ private:
     void ShowContextMenu(POINT at, bool fromKeyboard);
     // The ids of the selected rows, in the order shown.
     std::vector<int> SelectedIds() const;
+    // Enables the File menu's commands that apply now and greys the others (their handlers still
+    // refuse what does not apply, for keys and menus opened before).
+    void EnableFileCommands(HMENU menu) const;
     // Says politely that a command does not apply now.
     void Refuse(const wchar_t* text);
     // Finishes the current run on the window's side, whether it ended or is being abandoned:

@@ -851,3 +851,44 @@ TEST_F(ResultsTest, NamesNeverLookedUpAreNotCheckedAndStaySoThroughReChecks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultsTest, TheFileMenuEnablesWhatAppliesNow)
+{
+    test::WriteFileBytes(folder / L"a.bin", "a");
+    test::WriteFileBytes(folder / L"extra.bin", "x");
+    test::WriteFileBytes(folder / L"list.sfv", "a.bin 00000000\r\n");
+    CKavrinDlg dialog;
+    // Save, Re-check Failed, Find Unlisted, Update, as the menu shows them when opened.
+    std::vector<std::vector<bool>> states;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        const HMENU popup = ::GetSubMenu(::GetMenu(hwnd), 0);
+        const auto read = [&] {
+            ::SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+            std::vector<bool> enabled;
+            for (const UINT id : {ID_FILE_SAVERESULTS, ID_FILE_RECHECKFAILED, ID_FILE_FINDUNLISTED, ID_FILE_UPDATESFV})
+                enabled.push_back((::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) == 0);
+            states.push_back(enabled);
+        };
+        read();  // nothing loaded
+        ::ResetEvent(pauseEvent.Get());
+        dialog.LoadSfv(folder / L"list.sfv");
+        read();  // a run is going
+        ::SetEvent(pauseEvent.Get());
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        read();  // a.bin damaged
+        Command(hwnd, ID_FILE_FINDUNLISTED);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        read();  // extra.bin not listed
+        Command(hwnd, IDCANCEL);
+    });
+    using V = std::vector<bool>;
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0], (V{false, false, false, false}));
+    EXPECT_EQ(states[1], (V{true, false, false, false}));
+    EXPECT_EQ(states[2], (V{true, true, true, false}));
+    EXPECT_EQ(states[3], (V{true, true, true, true}));
+}
+
+} // namespace
