@@ -1,7 +1,7 @@
 # Fails when a file of a layer includes a file of a higher layer. Layers, lowest first:
-# win/ < engine/ < shell/ < create/ < app/; app/AppArgs.h may be included by every layer and
+# posix/ and win/ < engine/ < shell/ < create/ < app/ < cli/; app/AppArgs.h may be included by every layer and
 # includes nothing of ours. Run as: cmake -DSOURCE_DIR=<dir> -P CheckLayers.cmake
-set(layers win engine shell create app)
+set(layers posix win engine shell create app cli)
 if(NOT SOURCE_DIR)
   set(SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 endif()

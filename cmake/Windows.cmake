@@ -17,7 +17,8 @@ add_library(kavrin_win STATIC
   engine/SfvFile.cpp
   engine/CheckThread.cpp
   engine/UnlistedThread.cpp
-  engine/FolderWalk.cpp
+  engine/Win32FileAccess.cpp
+  engine/FolderWalkWin32.cpp
   engine/CreateThread.cpp
   create/KavrinProgress.cpp
   create/DropFileListCtrl.cpp
@@ -44,6 +45,15 @@ set_source_files_properties(${KAVRIN_RC} PROPERTIES
 add_executable(kavrin WIN32 app/Main.cpp ${KAVRIN_RC})
 target_link_libraries(kavrin PRIVATE kavrin_win)
 target_link_options(kavrin PRIVATE -static -municode)
+
+# kavrin-cli.exe, the command-line twin, a console program.
+add_library(kavrin_cli_lib STATIC
+  cli/Cli.cpp cli/Verify.cpp cli/Create.cpp cli/ParallelHash.cpp cli/ProgressLine.cpp cli/JsonText.cpp
+  cli/UntrustedName.cpp cli/NameResolverWin32.cpp cli/ListPathFormWin32.cpp cli/PlatformWin32.cpp)
+target_link_libraries(kavrin_cli_lib PUBLIC kavrin_win)
+add_executable(kavrin-cli cli/Main.cpp)
+target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)
+target_link_options(kavrin-cli PRIVATE -static -municode)
 
 # Tests: GoogleTest from Debian's sources, built for the target.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -86,6 +96,7 @@ add_executable(kavrin_tests
   tests/create/KavrinCreate_ut.cpp
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
+  tests/cli/CliConsole_ut.cpp
   tests/TestSupport.cpp
   tests/HeldReads.cpp
   tests/LocalHttpServer.cpp
@@ -97,7 +108,7 @@ target_link_libraries(kavrin_tests PRIVATE kavrin_win gtest gtest_main ws2_32)
 target_link_options(kavrin_tests PRIVATE -static)
 # GCC 12 reports std::string concatenations in the tests as overlapping copies (a known false positive).
 target_compile_options(kavrin_tests PRIVATE -Wno-restrict)
-add_dependencies(kavrin_tests kavrin)
+add_dependencies(kavrin_tests kavrin kavrin-cli)
 target_compile_definitions(kavrin_tests PRIVATE
   KAVRIN_EXE_NAME_W=L"kavrin.exe")
 # The program's pause events are named and so shared by every process in the prefix: tests that

@@ -1,22 +1,37 @@
 #include "engine/FolderWalk.h"
 
-#include "engine/TextCase.h"
-#include "engine/PathText.h"
-#include "win/FilePath.h"
-#include "win/Handle.h"
-
 namespace kavrin {
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, wchar_t separator)
+{
+    if (!folder.empty() && folder.back() == separator)
+        return folder + name;
+    return folder + separator + name;
+}
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
-    if (!folder.empty() && folder.back() == L'\\')
-        return folder + name;
-    return folder + L'\\' + name;
+    return JoinPath(folder, name, L'\\');
 }
 
-CFolderWalk::CFolderWalk(std::wstring excluded) : m_strExcluded(std::move(excluded)) {}
+CFolderWalk::CFolderWalk(std::wstring excluded, IFileAccess& access)
+    : m_access(access), m_strExcluded(std::move(excluded))
+{
+    if (!m_strExcluded.empty())
+        m_bExcludedKnown = m_access.Identity(m_strExcluded, m_excluded);
+}
+
+std::wstring CFolderWalk::Join(const std::wstring& folder, const std::wstring& name) const
+{
+    return JoinPath(folder, name, m_access.Separator());
+}
 
 void CFolderWalk::Walk(const std::wstring& path, IVisitor& visitor)
+{
+    WalkItem(path, visitor, m_walked);
+}
+
+void CFolderWalk::WalkItem(const std::wstring& path, IVisitor& visitor, std::set<FileIdentity>& seen)
 {
     if (visitor.IsStopped())
         return;
@@ -25,30 +40,46 @@ void CFolderWalk::Walk(const std::wstring& path, IVisitor& visitor)
         visitor.OnFailure(path);
         break;
     case Kind::File:
-        WalkFile(path, visitor);
+        WalkFile(path, nullptr, visitor, seen);
         break;
     case Kind::Folder: {
-        std::vector<Identity> ancestors;
-        WalkFolder(path, visitor, ancestors);
+        std::vector<FileIdentity> ancestors;
+        WalkFolder(path, visitor, ancestors, seen);
         break;
     }
     }
 }
 
-void CFolderWalk::WalkFile(const std::wstring& path, IVisitor& visitor)
+void CFolderWalk::WalkFile(const std::wstring& path, const Entry* listed, IVisitor& visitor,
+                           std::set<FileIdentity>& seen)
 {
-    if (!m_strExcluded.empty() && EqualsNoCase(path, m_strExcluded))
+    if (!m_strExcluded.empty() && m_access.SameName(path, m_strExcluded))
         return;
-    visitor.OnFile(path);
+    FileIdentity identity;
+    bool known = false;
+    if (listed && listed->hasIdentity) {
+        identity = listed->identity;
+        known = true;
+    } else {
+        known = FileIdentityOf(path, identity);
+    }
+    if (known) {
+        if (m_bExcludedKnown && identity == m_excluded)
+            return;
+        if (!seen.insert(identity).second)
+            return;
+    }
+    visitor.OnFileSeen(path, listed && listed->isRegular);
 }
 
-void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<Identity>& ancestors)
+void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std::vector<FileIdentity>& ancestors,
+                             std::set<FileIdentity>& seen)
 {
-    Identity self{};
-    const bool known = FolderIdentity(folder, self.volume, self.index);
+    FileIdentity self;
+    const bool known = FileIdentityOf(folder, self);
     if (known) {
-        for (const Identity& ancestor : ancestors)
-            if (ancestor.volume == self.volume && ancestor.index == self.index)
+        for (const FileIdentity& ancestor : ancestors)
+            if (ancestor == self)
                 return;
     }
     std::vector<Entry> entries;
@@ -58,11 +89,11 @@ void CFolderWalk::WalkFolder(const std::wstring& folder, IVisitor& visitor, std:
     for (const Entry& entry : entries) {
         if (visitor.IsStopped())
             break;
-        const std::wstring path = JoinPath(folder, entry.name);
+        const std::wstring path = Join(folder, entry.name);
         if (entry.isFolder)
-            WalkFolder(path, visitor, ancestors);
+            WalkFolder(path, visitor, ancestors, seen);
         else
-            WalkFile(path, visitor);
+            WalkFile(path, &entry, visitor, seen);
     }
     if (known)
         ancestors.pop_back();
@@ -83,83 +114,32 @@ int CFolderWalk::Count(const std::wstring& path, const std::function<bool()>& st
     private:
         const std::function<bool()>& m_stopped;
     } counter(stopped);
-    Walk(path, counter);
+    WalkItem(path, counter, m_counted);
     return counter.m_nFiles;
 }
 
 CFolderWalk::Kind CFolderWalk::Lookup(const std::wstring& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(win::FileSystemPath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    switch (m_access.Lookup(path)) {
+    case FileKind::Missing:
         return Kind::Missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+    case FileKind::Folder:
+        return Kind::Folder;
+    case FileKind::File:
+    case FileKind::Other:
+        break;
+    }
+    return Kind::File;
 }
 
 bool CFolderWalk::ListFolder(const std::wstring& folder, std::vector<Entry>& entries)
 {
-    WIN32_FIND_DATAW data;
-    win::CFindHandle find(::FindFirstFileW(win::FileSystemPath(JoinPath(folder, L"*")).c_str(), &data));
-    if (!find)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (::FindNextFileW(find.Get(), &data));
-    return ::GetLastError() == ERROR_NO_MORE_FILES;
+    return m_access.ListFolder(folder, entries);
 }
 
-bool CFolderWalk::FolderIdentity(const std::wstring& folder, unsigned long long& volume,
-                                 unsigned long long& index)
+bool CFolderWalk::FileIdentityOf(const std::wstring& path, FileIdentity& identity)
 {
-    // FILE_FLAG_BACKUP_SEMANTICS is what lets CreateFileW open a folder.
-    win::CFileHandle handle(::CreateFileW(win::FileSystemPath(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!handle || !::GetFileInformationByHandle(handle.Get(), &info))
-        return false;
-    volume = info.dwVolumeSerialNumber;
-    index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return true;
+    return m_access.Identity(path, identity);
 }
 
 } // namespace kavrin
-
-int kavrin::CountFiles(const std::wstring& path)
-{
-    return kavrin::CFolderWalk().Count(path);
-}
-
-void kavrin::SplitLongPath(const std::wstring& path, std::wstring& name, std::wstring& folder)
-{
-    std::wstring full = path;
-    // A long path is asked for behind "\\?\", and its long form comes back behind it; a short one
-    // is asked for as it was given, relative or not.
-    const std::wstring extended = win::FileSystemPath(path);
-    const std::wstring& query = extended.size() >= kavrin::kClassicPathLimit ? extended : path;
-    DWORD needed = ::GetLongPathNameW(query.c_str(), nullptr, 0);
-    for (int attempt = 0; attempt < 4 && needed > 0; ++attempt) {
-        std::wstring longPath(needed, L'\0');
-        const DWORD length = ::GetLongPathNameW(query.c_str(), longPath.data(), needed);
-        if (length == 0)
-            break;
-        if (length < needed) {
-            longPath.resize(length);
-            full = kavrin::WithoutExtendedPrefix(longPath);
-            break;
-        }
-        needed = length;
-    }
-    const auto slash = full.find_last_of(L'\\');
-    if (slash == std::wstring::npos) {
-        name = full;
-        folder.clear();
-        return;
-    }
-    name = full.substr(slash + 1);
-    folder = full.substr(0, slash);
-    if (!folder.empty() && folder.back() == L':')
-        folder += L'\\';
-}

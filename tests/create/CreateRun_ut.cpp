@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <map>
 
 #include "create/CreateSupport.h"
@@ -459,6 +460,39 @@ TEST(CreateHeld, ARunThatCannotSeeItsAbortIsGivenUpAndNeverWritesTheList)
     ::PostMessageW(runBox, WM_COMMAND, IDOK, 0);
     ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_TRUE(FilesIn(later).empty()) << "an abandoned run never writes the list";
+}
+
+} // namespace
+
+namespace {
+
+struct CreateRunOnce : ::testing::Test {
+    test::CTempFolder folder;
+    CKavrinCreate dialog;
+};
+
+TEST_F(CreateRunOnce, AFolderAndAFileInsideItAreListedOnceAndTheTotalIsReached)
+{
+    test::WriteFileBytes(folder / L"data\\a.txt", "a");
+    test::WriteFileBytes(folder / L"data\\sub\\b.txt", "");
+    std::vector<std::wstring> totals;
+    test::CTextWatcher watcher([&](HWND control, const std::wstring& text) {
+        if (::GetDlgCtrlID(control) == IDC_LABEL_TOTAL)
+            totals.push_back(text);
+    });
+    const std::wstring sfv = folder / L"list.sfv";
+    const auto outcome =
+        test::CreateSfv(dialog, {folder / L"data", folder / L"data\\sub\\b.txt", folder / L"data\\a.txt"}, sfv.c_str());
+    ExpectOneBox(outcome, kSuccess);
+    const std::string text = test::ReadFileBytes(sfv);
+    EXPECT_EQ(text.size(), std::string(test::kHeader).size()
+                               + std::string(".\\data\\a.txt e8b7be43\r\n.\\data\\sub\\b.txt 00000000\r\n").size())
+        << text;
+    EXPECT_NE(text.find(".\\data\\a.txt e8b7be43\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(".\\data\\sub\\b.txt 00000000\r\n"), std::string::npos) << text;
+    // The count and the files done agree: each file counted once, and the total reached.
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.back(), L"Total progress (2 of 2 files)");
 }
 
 } // namespace

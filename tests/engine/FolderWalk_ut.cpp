@@ -119,6 +119,27 @@ TEST(FolderWalk, StopsBeforeTheNextEntry)
     EXPECT_EQ(CFolderWalk().Count(root / L"tree", [&] { return ++asked > 3; }), 2);
 }
 
+TEST(FolderWalk, EachFileOnceHoweverItIsReached)
+{
+    test::CTempFolder root;
+    MakeTree(root);
+    CFolderWalk walk;
+    CRecorder recorder;
+    // The folder, a file inside it, the same file by another letter case, a subfolder inside it.
+    for (const wchar_t* item : {L"tree\\sub\\x.bin", L"tree", L"TREE\\SUB\\X.BIN", L"tree\\sub"})
+        walk.Walk(root / item, recorder);
+    EXPECT_EQ(recorder.m_files.size(), 7u);
+    EXPECT_EQ(recorder.m_files.front(), root / L"tree\\sub\\x.bin") << "the first way a file is reached lists it";
+    const std::set<std::wstring> once(recorder.m_files.begin(), recorder.m_files.end());
+    EXPECT_EQ(once.size(), 7u);
+    // The counting pass judges the same way, on its own record.
+    int total = 0;
+    for (const wchar_t* item : {L"tree\\sub\\x.bin", L"tree", L"TREE\\SUB\\X.BIN", L"tree\\sub"})
+        total += walk.Count(root / item);
+    EXPECT_EQ(total, 7);
+    EXPECT_TRUE(recorder.m_failures.empty());
+}
+
 // A walk whose listing of one folder fails part-way, as an access-denied folder does.
 class CFailingWalk : public CFolderWalk {
 public:
