@@ -121,6 +121,12 @@ gtest_discover_tests(kavrin_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 add_executable(post-command tests/tools/PostCommand.cpp)
 target_link_options(post-command PRIVATE -static -municode)
 
+# Tells from outside whether a started kavrin.exe asks the association question or shows its main
+# window; used by the package and desktop tests.
+add_executable(window-probe tests/tools/WindowProbe.cpp)
+target_include_directories(window-probe PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(window-probe PRIVATE -static -municode)
+
 # End-to-end benchmarks under Wine (bench/end-to-end.sh): the verification run and the creation run
 # driven in-process, and the platform's cost of a cross-thread control update and of a pause-event
 # wait.

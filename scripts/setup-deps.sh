@@ -5,7 +5,8 @@
 set -eu
 packages="$* cmake make g++ libgtest-dev libbenchmark-dev googletest g++-mingw-w64-i686-posix \
 mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine xvfb xauth \
-imagemagick x11-utils fonts-dejavu-core"
+imagemagick x11-utils fonts-dejavu-core nsis zip unzip \
+desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing="$missing $p"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draw Kavrin's icons and separator bitmap; writes res/icons/*.ico and res/separator.bmp.
+"""Draw Kavrin's icons and separator bitmap; writes res/icons/*.ico, the program's icon as
+res/icons/kavrin-<size>.png, and res/separator.bmp.
 
 Standard library only. Shapes are predicates over continuous pixel coordinates
 (pixel (x, y) covers [x, x+1) x [y, y+1), y grows downwards); each pixel is
@@ -10,6 +11,7 @@ Output is deterministic: running it twice writes identical bytes.
 import math
 import os
 import struct
+import zlib
 
 SS = 4  # supersampling factor per axis
 RES_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -160,20 +162,26 @@ class Canvas:
 # ---------------------------------------------------------------- icons
 
 def draw_app(size):
-    """Draw a white paper sheet with a folded top-right corner and a blue gear."""
+    """Draw a white paper sheet with a folded top-right corner and a blue gear.
+
+    16 px has a drawing of its own; every other size is the 32 px drawing scaled.
+    """
     cv = Canvas(size)
-    if size == 32:
-        left, right, top, bottom, fold = 5.5, 26.5, 1.5, 30.5, 7.0
-        gcx, gcy, tip, root, hole, teeth, rim = 16.0, 19.0, 8.6, 6.4, 2.4, 8, 1.1
-    else:
+    if size == 16:
+        k = 1.0
         left, right, top, bottom, fold = 2.5, 13.5, 0.5, 15.5, 5.0
         gcx, gcy, tip, root, hole, teeth, rim = 8.0, 10.0, 5.1, 3.6, 1.5, 8, 0.0
+    else:
+        k = size / 32.0
+        left, right, top, bottom, fold = (v * k for v in (5.5, 26.5, 1.5, 30.5, 7.0))
+        gcx, gcy, tip, root, hole, rim = (v * k for v in (16.0, 19.0, 8.6, 6.4, 2.4, 1.1))
+        teeth = 8
     page = [(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)]
     flap = [(right - fold, top), (right - fold, top + fold), (right, top + fold)]
     cv.fill(polygon(page), vertical_gradient((255, 255, 255), (222, 226, 232), top, bottom))
     cv.fill(polygon(flap), (200, 204, 212))
-    cv.fill(thick_line(page, 1.0, closed=True), (112, 116, 124))
-    cv.fill(thick_line(flap, 1.0), (112, 116, 124))
+    cv.fill(thick_line(page, 1.0 * k, closed=True), (112, 116, 124))
+    cv.fill(thick_line(flap, 1.0 * k), (112, 116, 124))
     if rim:
         cv.fill(gear(gcx, gcy, tip, root, hole, teeth), (24, 64, 150))
     cv.fill(gear(gcx, gcy, tip - rim, root - rim, hole + rim, teeth),
@@ -269,6 +277,19 @@ def write_ico(path, canvases):
         f.write(out + b"".join(images))
 
 
+def write_png(path, cv):
+    """Write a canvas as an 8-bit RGBA PNG (straight alpha)."""
+    raw = b"".join(b"\0" + b"".join(struct.pack("4B", r, g, b, a) for b, g, r, a in row)
+                   for row in cv.bgra_rows())
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", cv.size, cv.size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+                + chunk(b"IEND", b""))
+
+
 def write_separator(path, width=695):
     """Write a width x 2 24-bit BMP: top row RGB(135,159,190), bottom row white."""
     stride = (width * 3 + 3) & ~3
@@ -291,11 +312,17 @@ ICONS = [
 ]
 
 
+# The program's icon for desktops that take pictures (the Linux desktop entry's hicolor theme).
+PNG_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
 def main():
-    """Draw every icon at 16x16 and 32x32 and write all files."""
+    """Draw every icon at 16x16 and 32x32, the program's icon as PNGs, and write all files."""
     os.makedirs(ICON_DIR, exist_ok=True)
     for name, draw in ICONS:
         write_ico(os.path.join(ICON_DIR, name), [draw(16), draw(32)])
+    for size in PNG_SIZES:
+        write_png(os.path.join(ICON_DIR, "kavrin-%d.png" % size), draw_app(size))
     write_separator(os.path.join(RES_DIR, "separator.bmp"))
 
 
