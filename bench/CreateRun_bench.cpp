@@ -80,7 +80,14 @@ int wmain(int argc, wchar_t** argv)
             ::SendMessageW(::GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
             seconds = Now() - t0;
             ping.stop = true;
-            ::WaitForSingleObject(pinger, INFINITE);
+            // The pinger may be sending to this very thread: answer it while waiting.
+            while (::MsgWaitForMultipleObjects(1, &pinger, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
             ::CloseHandle(pinger);
             const auto boxes = answerer.Seen();
             succeeded = !boxes.empty() && boxes.back().text == L"The SFV file was created successfully.";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Crc32.h"
+#include "engine/FileCrc.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ std::uint32_t HashWithReader(const std::wstring& path)
 }
 
 // Small files opened ahead on a helper thread, up to kAhead handles in hand.
+// Never paused, never aborted, progress dropped: ComputeFileCrc as a run calls it, without the run.
+class CQuietObserver : public kavrin::IHashObserver {
+public:
+    bool IsAbortRequested() override { return false; }
+    void WaitWhilePaused() override {}
+    void OnPercent(int) override {}
+    void OnFinished() override {}
+};
+
 struct OpenAhead {
     static constexpr int kAhead = 16;
     const std::vector<std::wstring>* names = nullptr;
@@ -210,6 +220,15 @@ int wmain(int argc, wchar_t** argv)
         ::CloseHandle(opener);
         return x;
     }, b);
+    const double computed = Median([&] {
+        std::uint32_t x = 0;
+        CQuietObserver observer;
+        for (const auto& name : names)
+            x ^= kavrin::ComputeFileCrc(name, FILE_SHARE_READ, observer, buffer.data()).crc;
+        return x;
+    }, b);
+    std::printf("%zu small files through ComputeFileCrc (full path, System32 form, size only when needed): "
+                "%.3f s (%.1f us a file)\n", names.size(), computed, computed * 1e6 / names.size());
     std::printf("%zu small files: open+type+read+close in turn %.3f s (%.1f us a file), opened ahead on a helper "
                 "thread %.3f s (%.1f us a file)%s\n",
                 names.size(), serial, serial * 1e6 / names.size(), ahead, ahead * 1e6 / names.size(),

@@ -151,5 +151,5 @@ target_link_libraries(kavrin_verify_drive PRIVATE comctl32 user32 psapi)
 target_link_options(kavrin_verify_drive PRIVATE -static -municode)
 # Whether overlapping reads with hashing, or opening small files ahead, helps under Wine.
 add_executable(kavrin_overlap_bench bench/Overlap_bench.cpp)
-target_link_libraries(kavrin_overlap_bench PRIVATE kavrin_core synchronization)
+target_link_libraries(kavrin_overlap_bench PRIVATE kavrin_win synchronization)
 target_link_options(kavrin_overlap_bench PRIVATE -static -municode)
