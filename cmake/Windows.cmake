@@ -10,12 +10,14 @@ add_library(kavrin_win STATIC
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
+  win/FileContent.cpp
   engine/FileCrc.cpp
   engine/FilePathToOpen.cpp
   engine/ListedFileLookup.cpp
   engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
+  engine/UnlistedThread.cpp
   engine/Win32FileAccess.cpp
   engine/FolderWalkWin32.cpp
   engine/CreateThread.cpp
@@ -84,6 +86,8 @@ add_executable(kavrin_tests
   tests/app/KavrinDlg_ut.cpp
   tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
+  tests/app/Results_ut.cpp
+  tests/app/ResultsScreenshots_ut.cpp
   tests/app/Stress_ut.cpp
   tests/win/Handle_ut.cpp
   tests/win/Dialog_ut.cpp

@@ -5,6 +5,7 @@
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
 #include "engine/UntrustedName.h"
+#include "win/FilePath.h"
 
 std::atomic<CCheckThread*> g_pCheckThread{nullptr};
 
@@ -47,18 +48,26 @@ bool CCheckThread::InitInstance()
         if (kavrin::IsUntrustedName(row.name, m_strFolder))
             continue;
         kavrin::CRunHashObserver observer(*m_pControl, sink);
-        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(
-            kavrin::ResolveListedName(m_strFolder, row.name), FILE_SHARE_READ, observer, m_buffer.data());
-        // A file that cannot be opened, or is no file on a disk, shows as loading shows a file
-        // that is not there; a read error or the abort leaves the row as loading set it.
-        if (outcome.status == kavrin::HashStatus::NotOpened || outcome.status == kavrin::HashStatus::NotAFile) {
-            m_pHost->Call([&](ICheckHost& host) { host.RowUnreadable(static_cast<int>(n)); });
+        const std::wstring path = kavrin::ResolveListedName(m_strFolder, row.name);
+        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(path, FILE_SHARE_READ, observer, m_buffer.data());
+        switch (outcome.status) {
+        case kavrin::HashStatus::Ok:
+            break;
+        case kavrin::HashStatus::Aborted:
+            continue;  // the row stays as it was
+        case kavrin::HashStatus::NotOpened: {
+            // Gone since loading, or there but locked or not to be read.
+            const bool missing = ::GetFileAttributesW(win::FileSystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), missing); });
             continue;
         }
-        if (outcome.status != kavrin::HashStatus::Ok)
+        case kavrin::HashStatus::Failed:    // a read failed part-way
+        case kavrin::HashStatus::NotAFile:  // a pipe or a device, left unread
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), false); });
             continue;
+        }
         const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);
-        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact); });
+        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact, outcome.crc); });
     }
     return true;
 }

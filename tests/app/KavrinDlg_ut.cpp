@@ -192,8 +192,8 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
         {L"extra.bin", ImageBad, L"1 kB"},
         {L"good.bin", ImageOk, L"1 kB"},
         // Loading looks files up without opening them; the run then shows the one it cannot open
-        // as missing.
-        {L"locked.bin", ImageMissing, L"1 kB"},
+        // as unreadable.
+        {L"locked.bin", ImageMissing, L"Unreadable"},
         {L"missing.bin", ImageMissing, L"Not found"},
         {L"upper.bin", ImageOk, L"2 kB"},
     };
@@ -233,7 +233,9 @@ TEST_F(MainWindowTest, LastRowMissingAtRunTimeLeavesTheTotalAtTheLastVerifiedRow
     });
     EXPECT_EQ(s.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(s.rows[L"a.bin"].image, ImageOk);
-    EXPECT_EQ(s.rows[L"c.bin"].image, ImageMissing) << "the run shows a file it cannot open as missing";
+    // Gone since loading: the run finds it missing.
+    EXPECT_EQ(s.rows[L"c.bin"].image, ImageMissing);
+    EXPECT_EQ(s.rows[L"c.bin"].size, L"Not found");
 }
 
 TEST_F(MainWindowTest, PauseTwiceTogglesTheButtonAndTheSharedEvent)
@@ -303,7 +305,7 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
         readWhilePaused = held.WaitReached(0);
         laterWhilePaused = Read(hwnd);
         Command(hwnd, IDC_PAUSE);
-        held.Release();  // the held file's next read fails: the row stays as loading left it
+        held.Release();  // the held file's next read fails
         EXPECT_TRUE(WaitForRunEnd(dialog));
         end = Read(hwnd);
         Command(hwnd, IDCANCEL);
@@ -319,7 +321,7 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
     for (int i = kBefore; i < kBefore + kAfter; ++i)
         ASSERT_EQ(end.rows[names[i]].image, ImageMissing) << i;
     EXPECT_FALSE(readWhilePaused) << "a paused run reads no further";
-    EXPECT_EQ(end.rows[heldName].image, atPause.rows[heldName].image);
+    EXPECT_EQ(end.rows[heldName].image, ImageMissing) << "a read that fails part-way shows the row unreadable";
     EXPECT_EQ(end.totalLabel, atPause.totalLabel);
 }
 
@@ -499,7 +501,9 @@ TEST_F(MainWindowTest, RowsVerifiedBeforeAFileThatTakesLongAreShownWhileItIsRead
     EXPECT_EQ(during.rows[L"!2.bin"].image, ImageBad);
     EXPECT_EQ(during.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(during.totalPos, 2);
-    EXPECT_EQ(end.rows[L"slow.bin"].image, during.rows[L"slow.bin"].image) << "a read error leaves the row as it was";
+    EXPECT_EQ(during.rows[L"slow.bin"].image, ImagePending);
+    EXPECT_EQ(end.rows[L"slow.bin"].image, ImageMissing) << "a failed read is shown apart from a row not reached";
+    EXPECT_EQ(end.rows[L"slow.bin"].size, L"Unreadable");
     EXPECT_EQ(end.totalLabel, L"Total progress (2 of 3 files)");
 }
 
