@@ -37,25 +37,76 @@ bool CDragListCtrl::NameBefore(const std::wstring& a, const std::wstring& b)
            == CSTR_LESS_THAN;
 }
 
-void CDragListCtrl::SetRows(std::vector<CResultRow> rows)
+int ImageOf(kavrin::RowStatus status)
 {
-    // The control's sorted insertion searches the rows one by one and repaints as it goes, which
-    // takes minutes for a list of many thousand rows. Rows sorted here the same way go in at the
-    // end instead, with drawing held until all are in.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CResultRow& a, const CResultRow& b) { return NameBefore(a.name, b.name); });
+    switch (status) {
+    case kavrin::RowStatus::Intact: return ImageOk;
+    case kavrin::RowStatus::Damaged: return ImageBad;
+    case kavrin::RowStatus::NotVerified: return ImagePending;
+    default: return ImageMissing;
+    }
+}
+
+void CDragListCtrl::ShowRows(const CResultRows& rows)
+{
+    // Inserting many thousand rows one by one repaints as it goes: drawing is held until all are in.
     const HWND list = GetSafeHwnd();
     ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    const LONG style = ::GetWindowLongW(list, GWL_STYLE);
-    ::SetWindowLongW(list, GWL_STYLE, style & ~LVS_SORTASCENDING);
+    ::SetWindowLongW(list, GWL_STYLE, ::GetWindowLongW(list, GWL_STYLE) & ~LVS_SORTASCENDING);
     DeleteAllItems();
-    for (const CResultRow& row : rows) {
-        const int index = InsertItem(GetItemCount(), row.name, row.image);
-        if (!row.size.empty())
-            SetItemText(index, 1, row.size);
-        SetItemText(index, 2, row.checksum);
+    for (int index = 0; index < rows.Count(); ++index) {
+        const int id = rows.IdAt(index);
+        const CResultRow& row = rows.Row(id);
+        InsertItem(index, row.name, ImageOf(row.status));
+        ShowCells(index, row);
     }
-    ::SetWindowLongW(list, GWL_STYLE, style);
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
+}
+
+void CDragListCtrl::ShowAddedRow(const CResultRows& rows, int id)
+{
+    const CResultRow& row = rows.Row(id);
+    const int index = InsertItem(rows.IndexOf(id), row.name, ImageOf(row.status));
+    if (index >= 0)
+        ShowCells(index, row);
+}
+
+void CDragListCtrl::ShowRowState(const CResultRows& rows, int id, bool sizeToo)
+{
+    const int index = rows.IndexOf(id);
+    const CResultRow& row = rows.Row(id);
+    SetItemImage(index, ImageOf(row.status));
+    if (sizeToo)
+        SetItemText(index, 1, CResultRows::SizeText(row));
+    SetItemText(index, 3, kavrin::StatusWord(row.status));
+}
+
+void CDragListCtrl::ShowRow(const CResultRows& rows, int id)
+{
+    const int index = rows.IndexOf(id);
+    const CResultRow& row = rows.Row(id);
+    SetItemText(index, 0, row.name);
+    SetItemImage(index, ImageOf(row.status));
+    ShowCells(index, row);
+}
+
+void CDragListCtrl::ShowCells(int index, const CResultRow& row) const
+{
+    SetItemText(index, 1, CResultRows::SizeText(row));
+    SetItemText(index, 2, row.checksum);
+    SetItemText(index, 3, kavrin::StatusWord(row.status));
+}
+
+std::vector<int> CDragListCtrl::SelectedIndices() const
+{
+    std::vector<int> indices;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        indices.push_back(i);
+    return indices;
+}
+
+void CDragListCtrl::SelectAll()
+{
+    SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
 }

@@ -10,6 +10,7 @@
 
 #include "app/AppArgs.h"
 #include "app/DragListCtrl.h"
+#include "app/ResultRows.h"
 #include "engine/CheckHost.h"
 #include "engine/HostLink.h"
 #include "engine/RunControl.h"
@@ -17,6 +18,7 @@
 #include "win/Dialog.h"
 #include "win/Handle.h"
 
+class CCheckThread;
 class CTrayIcon;
 
 class CKavrinDlg : public win::CDialog, private ICheckHost {
@@ -27,13 +29,20 @@ public:
     // Reads an SFV file into the results list and starts verifying it; any run of this window
     // is ended first. Failures are shown to the user.
     void LoadSfv(const std::wstring& path);
-    // Starts a verification run over the rows now in the list.
+    // Starts a verification run over the rows now in the list (all but those never looked up).
     void StartCheckRun();
 
     // Whether a verification run of this window is active.
     bool HasCurrentRun() const;
     // Called on a run's thread just before it starts to wait while paused (tests).
     void SetOnRunWait(std::function<void()> onWait) { m_fnOnRunWait = std::move(onWait); }
+
+    // Writes the results file to path (UTF-8 CSV, the rows in the order shown) through a
+    // temporary file; false, with any old file kept, when that fails.
+    bool SaveResults(const std::wstring& path) const;
+
+    // Shows a file in its folder (Explorer with the file selected); replaceable for tests.
+    std::function<bool(const std::wstring& path)> m_pfnShowInFolder;
 
 protected:
     BOOL OnInitDialog() override;
@@ -42,6 +51,7 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // The window's widths, columns, images and notification icon at the new DPI.
     void OnDpiChanged(UINT dpi) override;
+    bool OnNotify(NMHDR* header, LRESULT& result) override;
     bool PreTranslateMessage(MSG& msg) override;
     void OnOK() override;
     void OnCancel() override;
@@ -50,6 +60,8 @@ private:
     void SetUpResultsList();
     // The results list's images at the small-icon size of dpi.
     void LoadResultImages(UINT dpi);
+    // The columns at dpi, the File column taking what the others leave of the list.
+    void FitResultColumns(UINT dpi);
     // A results column's width at dpi.
     int ResultColumnWidth(int column, UINT dpi) const;
     void OnPause();
@@ -58,6 +70,42 @@ private:
     void OnCheckSfv();
     void OnCreateSfv();
     void OnPaint();
+    // What a run of this window is for.
+    enum class RunPurpose { Verify, FindUnlisted, UpdateSfv };
+    // Verifies the rows with the given ids, in that order (for UpdateSfv: hashes them).
+    void StartRun(std::vector<int> ids, RunPurpose purpose = RunPurpose::Verify);
+    // The run controls, the record and the link for a new run over count rows.
+    void PrepareRun(int count, RunPurpose purpose);
+    // Starts a prepared run's thread; check is the run when it is a verification run.
+    template <class Run>
+    void LaunchRun(Run* run, CCheckThread* check);
+    // The unlisted files the run found, added as rows.
+    void AddUnlisted(const std::vector<kavrin::CUnlistedFile>& files);
+    // After a run that hashed the unlisted files: their lines appended to the list.
+    void FinishUpdate();
+    // The results: the summary line, and each row with its status.
+    void ShowSummary();
+    void OnSaveResults();
+    void OnRecheckFailed();
+    void OnRecheckSelected();
+    // Looks the rows up again (missing, or not verified with their size) and verifies those found.
+    void Recheck(const std::vector<int>& ids);
+    void OnReload();
+    void OnCopy();
+    void OnSelectAll();
+    void OnOpenFolder();
+    void OnFindUnlisted();
+    void OnUpdateSfv();
+    void OnColumnClick(int column);
+    // The results list's context menu at a screen point (from the keyboard: at the focused row).
+    void ShowContextMenu(POINT at, bool fromKeyboard);
+    // The ids of the selected rows, in the order shown.
+    std::vector<int> SelectedIds() const;
+    // Enables the File menu's commands that apply now and greys the others (their handlers still
+    // refuse what does not apply, for keys and menus opened before).
+    void EnableFileCommands(HMENU menu) const;
+    // Says politely that a command does not apply now.
+    void Refuse(const wchar_t* text);
     // Finishes the current run on the window's side, whether it ended or is being abandoned:
     // from then on the run reaches nothing of this window's.
     void OnCheckEnded();
@@ -68,7 +116,9 @@ private:
     void ShowPauseState();
     // The run's side (ICheckHost), on the run's thread: recorded, drawn on the timer.
     void SetFilePercent(int percent) override { m_record.SetFilePercent(percent); }
-    void RowVerified(int row, bool intact) override { m_record.RowVerified(row, intact); }
+    void RowVerified(int row, bool intact, std::uint32_t crc) override { m_record.RowVerified(row, intact, crc); }
+    void RowNotRead(int row, bool missing) override { m_record.RowNotRead(row, missing); }
+    void FileUnlisted(const std::wstring& path, std::uint64_t size) override { m_record.FileUnlisted(path, size); }
     void RunEnded() override;
     void OnMinimize(WPARAM wParam, LPARAM lParam);
     void OnTrayNotify(LPARAM mouseMessage);
@@ -98,4 +148,11 @@ private:
     int m_nShownPercent = -1;     // the current file's percentage as shown
     std::wstring m_strSfvFolder;  // the loaded SFV file's folder, against which names resolve
     std::function<void()> m_fnOnRunWait;
+    std::wstring m_strSfvPath;    // the loaded SFV file's full path; empty when none is loaded
+    CResultRows m_rows{&CDragListCtrl::NameBefore};  // what the list shows, by stable id
+    std::vector<int> m_runIds;    // the ids of the rows the current run verifies, in its order
+    int m_nRunRowsDone = 0;       // rows of m_runIds the run has been through
+    bool m_bFollowRun = false;    // the list scrolls to the run's row until the user takes over
+    bool m_bRunAborted = false;   // the current run was asked to stop
+    RunPurpose m_runPurpose = RunPurpose::Verify;
 };

@@ -1,10 +1,12 @@
 // End to end under Wine: the real Create dialog, driven in-process, lists one folder (dropped on
 // its list as the shell drops it) into a new SFV file with its real creation run and progress
 // dialog. Prints how long the Create press took: counting, hashing, writing, and the answer to
-// the closing message.
+// the closing message, and the longest answer to WM_NULL sent every 10 ms from another thread
+// meanwhile.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,39 @@
 #include "create/CreateSupport.h"
 #include "create/KavrinCreate.h"
 #include "res/resource.h"
+
+namespace {
+
+double Now()
+{
+    LARGE_INTEGER frequency, counter;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct PingState {
+    HWND window = nullptr;
+    std::atomic<bool> stop{false};
+    double longest = 0;
+};
+
+DWORD WINAPI Ping(void* param)
+{
+    auto* state = static_cast<PingState*>(param);
+    while (!state->stop.load()) {
+        const double start = Now();
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(state->window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+        const double took = Now() - start;
+        if (took > state->longest)
+            state->longest = took;
+        ::Sleep(10);
+    }
+    return 0;
+}
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -30,6 +65,7 @@ int wmain(int argc, wchar_t** argv)
 
     const std::wstring folder = argv[1], sfv = argv[2];
     double seconds = 0;
+    PingState ping;
     bool succeeded = false;
     CKavrinCreate dialog;
     test::RunDialog(
@@ -37,13 +73,22 @@ int wmain(int argc, wchar_t** argv)
         [&](HWND hwnd) {
             test::Drop(hwnd, {folder});
             ::SetDlgItemTextW(hwnd, IDC_SFV_PATH, sfv.c_str());
-            LARGE_INTEGER frequency, t0, t1;
-            ::QueryPerformanceFrequency(&frequency);
-            ::QueryPerformanceCounter(&t0);
+            ping.window = hwnd;
+            const HANDLE pinger = ::CreateThread(nullptr, 0, Ping, &ping, 0, nullptr);
+            const double t0 = Now();
             // Returns once the run has ended and its message has been answered.
             ::SendMessageW(::GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
-            ::QueryPerformanceCounter(&t1);
-            seconds = static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(frequency.QuadPart);
+            seconds = Now() - t0;
+            ping.stop = true;
+            // The pinger may be sending to this very thread: answer it while waiting.
+            while (::MsgWaitForMultipleObjects(1, &pinger, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
+            ::CloseHandle(pinger);
             const auto boxes = answerer.Seen();
             succeeded = !boxes.empty() && boxes.back().text == L"The SFV file was created successfully.";
             if (!succeeded)
@@ -52,6 +97,6 @@ int wmain(int argc, wchar_t** argv)
         24 * 3600 * 1000);
     CAppArgs::Instance()->argv = nullptr;
     CAppArgs::Instance()->argc = 0;
-    std::printf("run_s=%.6f created=%d\n", seconds, succeeded ? 1 : 0);
+    std::printf("run_s=%.6f created=%d longest_answer_ms=%.1f\n", seconds, succeeded ? 1 : 0, ping.longest * 1000);
     return succeeded ? 0 : 3;
 }

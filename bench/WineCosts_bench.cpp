@@ -1,13 +1,16 @@
 // What the platform charges the runs for the things they must do on every read and every update:
 // a synchronous update of a control on the user-interface thread from a worker, and a wait on a
 // signalled named manual-reset event (the pause event). Run under Wine to see Wine's costs.
-// Optionally also one 64 KiB ReadFile of a page-cached file, for scale.
+// Optionally also one 64 KiB ReadFile of a page-cached file, for scale, and what the calls made per
+// file cost over a folder of small files.
+// Usage: kavrin_wine_costs [BIG-FILE [FOLDER-OF-SMALL-*.bin-FILES]]
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,7 +50,75 @@ struct Controls {
     HWND label = nullptr;
     DWORD uiThread = 0;
     const wchar_t* readPath = nullptr;
+    const wchar_t* smallFolder = nullptr;
 };
+
+// What each thing done per file costs over a folder of small files: the look-ups loading may use,
+// and the calls a run makes on a file.
+void PerFileCosts(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*.bin").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+        names.push_back(folder + L"\\" + data.cFileName);
+    while (::FindNextFileW(find, &data) && names.size() < 2000);
+    ::FindClose(find);
+    const int n = static_cast<int>(names.size());
+    char what[96];
+    std::snprintf(what, sizeof what, "FindFirstFileW/FindNextFileW walk, per file (%d files)", n);
+    Print(what, 1, MicrosecondsPerCall(1, [&](int) {
+              int count = 0;
+              HANDLE walk = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
+              do
+                  ++count;
+              while (::FindNextFileW(walk, &data) && count < n);
+              ::FindClose(walk);
+          }) / n);
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    Print("GetFileAttributesExW", n, MicrosecondsPerCall(n, [&](int i) {
+              ::GetFileAttributesExW(names[i].c_str(), GetFileExInfoStandard, &attributes);
+          }));
+    Print("CreateFileW + CloseHandle", n, MicrosecondsPerCall(n, [&](int i) {
+              ::CloseHandle(::CreateFileW(names[i].c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr));
+          }));
+    Print("CreateFileW + GetFileSizeEx + CloseHandle", n, MicrosecondsPerCall(n, [&](int i) {
+              HANDLE file = ::CreateFileW(names[i].c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr);
+              LARGE_INTEGER size;
+              ::GetFileSizeEx(file, &size);
+              ::CloseHandle(file);
+          }));
+    Print("CreateFileW + GetFileType + CloseHandle", n, MicrosecondsPerCall(n, [&](int i) {
+              HANDLE file = ::CreateFileW(names[i].c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr);
+              ::GetFileType(file);
+              ::CloseHandle(file);
+          }));
+    std::vector<char> buffer(65536);
+    Print("CreateFileW + ReadFile 64 KiB (short) + ReadFile (0) + CloseHandle", n, MicrosecondsPerCall(n, [&](int i) {
+              HANDLE file = ::CreateFileW(names[i].c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr);
+              DWORD got = 0;
+              ::ReadFile(file, buffer.data(), 65536, &got, nullptr);
+              ::ReadFile(file, buffer.data(), 65536, &got, nullptr);
+              ::CloseHandle(file);
+          }));
+    Print("... + GetFileType + GetFileSizeEx", n, MicrosecondsPerCall(n, [&](int i) {
+              HANDLE file = ::CreateFileW(names[i].c_str(), FILE_READ_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          0, nullptr);
+              ::GetFileType(file);
+              LARGE_INTEGER size;
+              ::GetFileSizeEx(file, &size);
+              DWORD got = 0;
+              ::ReadFile(file, buffer.data(), 65536, &got, nullptr);
+              ::ReadFile(file, buffer.data(), 65536, &got, nullptr);
+              ::CloseHandle(file);
+          }));
+}
 
 DWORD WINAPI Worker(void* param)
 {
@@ -82,6 +153,8 @@ DWORD WINAPI Worker(void* param)
             ::CloseHandle(file);
         }
     }
+    if (c.smallFolder)
+        PerFileCosts(c.smallFolder);
     ::PostThreadMessageW(c.uiThread, WM_QUIT, 0, 0);
     return 0;
 }
@@ -102,6 +175,7 @@ int wmain(int argc, wchar_t** argv)
     ::SendMessageW(c.bar, PBM_SETRANGE32, 0, 100);
     c.uiThread = ::GetCurrentThreadId();
     c.readPath = argc > 1 ? argv[1] : nullptr;
+    c.smallFolder = argc > 2 ? argv[2] : nullptr;
 
     Print("same-thread SendMessageW(PBM_SETPOS)", 20000,
           MicrosecondsPerCall(20000, [&](int i) { ::SendMessageW(c.bar, PBM_SETPOS, i % 101, 0); }));

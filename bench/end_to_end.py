@@ -1,12 +1,17 @@
-"""End-to-end figures under Wine: the real verification and creation runs against cat, 7-Zip, RHash.
+"""End-to-end figures under Wine: kavrin.exe against cat and 7-Zip for Windows under the same Wine.
 
-Each repetition times, over the same page-cached files and in turn: `cat FILES > /dev/null`, the
-verification run of kavrin_verify_bench.exe (the main window driven in-process; the time of the
-run itself, from the moment LoadSfv has started it until it has ended, so Wine's start-up and the
-loading of the list are not in it), the creation run of kavrin_create_bench.exe (the Create dialog
-driven in-process with the files' folder dropped on it; the time of the Create press: counting,
-hashing, writing and the closing message), `7z h -scrcCRC32 FILES` and `rhash --crc32 FILES`.
-Ratios are taken within a repetition, then the median over the repetitions is reported.
+Each repetition times, over the same page-cached files and in turn (the order rotates from one
+repetition to the next):
+- `cat FILES > /dev/null`;
+- verify: kavrin.exe started with the SFV file, watched from outside by kavrin_verify_drive.exe
+  until the Close button reads "Close" again: from the process start (loading included) and from
+  the window's appearance; meanwhile WM_NULL is sent to the window every 10 ms and the longest
+  answer kept;
+- create: kavrin_create_bench.exe, the real Create dialog driven in-process with the files' folder
+  dropped on it: from the Create press to the answer to the closing message;
+- 7za: `7za.exe h -scrcCRC32 *.bin` of 7-Zip 21.07 for Windows, run in the files' folder under the
+  same Wine, its output written to a file.
+Ratios are taken within a repetition; the median over the repetitions is reported.
 """
 import argparse
 import os
@@ -19,43 +24,46 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build/windows")
-BIG_SIZE = 1 << 30
-SMALL_COUNT, SMALL_SIZE = 10000, 4096
+SEVEN_ZIP = os.path.join(ROOT, "build/bench-tools/7za.exe")
 
 
 def wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def make_data(data):
-    big, small = os.path.join(data, "big"), os.path.join(data, "small")
+def make_data(data, big_size, small_count, small_size):
+    big, small = os.path.join(data, "big-%d" % big_size), os.path.join(data, "small-%dx%d" % (small_count, small_size))
     os.makedirs(big, exist_ok=True)
     os.makedirs(small, exist_ok=True)
     big_file = os.path.join(big, "big.bin")
-    if not os.path.exists(os.path.join(big, "big.sfv")) or os.path.getsize(big_file) != BIG_SIZE:
-        print("writing 1 GiB of random bytes...", flush=True)
+    if not os.path.exists(os.path.join(big, "big.sfv")) or os.path.getsize(big_file) != big_size:
+        print("writing %d bytes of random bytes..." % big_size, flush=True)
         crc = 0
         with open(big_file, "wb") as f:
-            for _ in range(BIG_SIZE >> 24):
-                block = os.urandom(1 << 24)
+            left = big_size
+            while left:
+                block = os.urandom(min(left, 1 << 24))
                 crc = zlib.crc32(block, crc)
                 f.write(block)
+                left -= len(block)
         with open(os.path.join(big, "big.sfv"), "w", newline="") as f:
             f.write("big.bin %08x\r\n" % crc)
-    names = ["f%05d.bin" % i for i in range(SMALL_COUNT)]
+    names = ["f%05d.bin" % i for i in range(small_count)]
     if not os.path.exists(os.path.join(small, "small.sfv")):
-        print("writing 10,000 files of 4 KiB...", flush=True)
+        print("writing %d files of %d bytes..." % (small_count, small_size), flush=True)
         lines = []
         for name in names:
-            block = os.urandom(SMALL_SIZE)
+            block = os.urandom(small_size)
             with open(os.path.join(small, name), "wb") as f:
                 f.write(block)
             lines.append("%s %08x\r\n" % (name, zlib.crc32(block)))
         with open(os.path.join(small, "small.sfv"), "w", newline="") as f:
             f.write("".join(lines))
     return {
-        "1 GiB file": (os.path.join(big, "big.sfv"), [big_file]),
-        "10,000 x 4 KiB": (os.path.join(small, "small.sfv"), [os.path.join(small, n) for n in names]),
+        "big": ("%d GiB file" % (big_size >> 30) if big_size >= 1 << 30 else "%d MiB file" % (big_size >> 20),
+                os.path.join(big, "big.sfv"), [big_file]),
+        "small": ("%d x %d KiB" % (small_count, small_size >> 10), os.path.join(small, "small.sfv"),
+                  [os.path.join(small, n) for n in names]),
     }
 
 
@@ -73,12 +81,6 @@ def cached_share(files):
     return resident / total if total else 0.0
 
 
-def timed(cmd, cwd=None):
-    start = time.perf_counter()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
-    return time.perf_counter() - start
-
-
 def cat(files):
     start = time.perf_counter()
     with open(os.devnull, "wb") as null:
@@ -86,99 +88,115 @@ def cat(files):
     return time.perf_counter() - start
 
 
-def kavrin(sfv, probe=False):
-    cmd = ["wine", os.path.join(BUILD, "kavrin_verify_bench.exe"), wine_path(sfv)] + (["--probe"] if probe else [])
+def seven_zip(folder, out_file):
+    start = time.perf_counter()
+    with open(out_file, "w") as out:
+        subprocess.run(["wine", SEVEN_ZIP, "h", "-scrcCRC32", "*.bin"], check=True, stdout=out,
+                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=folder)
+    took = time.perf_counter() - start
+    with open(out_file) as f:
+        if "Everything is Ok" not in f.read():
+            sys.exit("7za.exe did not finish: see " + out_file)
+    return took
+
+
+def verify(sfv):
+    cmd = ["wine", os.path.join(BUILD, "kavrin_verify_drive.exe"), wine_path(os.path.join(BUILD, "kavrin.exe")),
+           wine_path(sfv)]
     out = subprocess.run(cmd, capture_output=True, text=True, stdin=subprocess.DEVNULL)
-    m = re.search(r"path=(\S+) load_s=([\d.]+) run_s=([\d.]+) rows=(\d+) intact=(\d+)", out.stdout)
+    m = re.search(r"from_start_s=([\d.]+) from_window_s=([\d.]+) longest_answer_ms=([\d.]+) pings=\d+ "
+                  r"rows=(\d+) intact=(\d+) peak_private_mb=([\d.]+)", out.stdout)
     if not m or out.returncode != 0 or m.group(4) != m.group(5):
         sys.exit("verification run failed:\n" + out.stdout + out.stderr)
-    probes = [line for line in out.stdout.split("\n") if line.startswith("probe ")]
-    return m.group(1), float(m.group(2)), float(m.group(3)), probes
+    return float(m.group(1)), float(m.group(2)), float(m.group(3)), float(m.group(6))
 
 
 def create(folder, sfv):
-    out = subprocess.run(["wine", os.path.join(BUILD, "kavrin_create_bench.exe"), wine_path(folder), wine_path(sfv)], capture_output=True, text=True,
-                         stdin=subprocess.DEVNULL)
-    m = re.search(r"run_s=([\d.]+) created=1", out.stdout)
+    out = subprocess.run(["wine", os.path.join(BUILD, "kavrin_create_bench.exe"), wine_path(folder), wine_path(sfv)],
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    m = re.search(r"run_s=([\d.]+) created=1 longest_answer_ms=([\d.]+)", out.stdout)
     if not m or out.returncode != 0:
         sys.exit("creation run failed:\n" + out.stdout + out.stderr)
-    return float(m.group(1))
+    return float(m.group(1)), float(m.group(2))
 
 
 def main():
     global BUILD
     parser = argparse.ArgumentParser()
     parser.add_argument("--data", default=os.path.join(ROOT, "build/bench-data"))
-    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--runs", default="verify,create", help="which of the program's runs to time")
     parser.add_argument("--sets", default="big,small", help="which file sets to time")
+    parser.add_argument("--big-mib", type=int, default=2048, help="size of the big file")
+    parser.add_argument("--small-count", type=int, default=10000, help="number of small files")
     parser.add_argument("--build", default=BUILD, help="the Windows build folder whose programs to run")
+    parser.add_argument("--costs", action="store_true", help="also print the platform's per-call costs")
     args = parser.parse_args()
     BUILD = os.path.abspath(args.build)
 
-    sets = make_data(args.data)
-    big_file = sets["1 GiB file"][1][0]
-    wanted = args.sets.split(",")
-    sets = {k: v for k, v in sets.items() if ("big" if k.startswith("1 GiB") else "small") in wanted}
-    for _, files in sets.values():
+    sets = make_data(args.data, args.big_mib << 20, args.small_count, 4096)
+    sets = {k: v for k, v in sets.items() if k in args.sets.split(",")}
+    for _, _, files in sets.values():
         cat(files)  # into the page cache
     print(subprocess.run(["lscpu"], capture_output=True, text=True).stdout.split("Model name:")[1].split("\n")[0]
-          .strip(), "| wine", subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip())
+          .strip(), "|", subprocess.run(["nproc"], capture_output=True, text=True).stdout.strip(), "cores |",
+          subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip(), "| load:",
+          os.getloadavg())
 
+    runs = args.runs.split(",")
     results = {}
-    path = None
-    probes = []
-    for name, (sfv, files) in sets.items():
+    for key, (name, sfv, files) in sets.items():
+        folder = os.path.dirname(files[0])
         print("\n== %s: page cache holds %.1f%% before the runs" % (name, 100 * cached_share(files)), flush=True)
         rows = []
         for rep in range(args.reps):
-            probe = name.startswith("10,000") and rep == args.reps - 1 and "verify" in args.runs
             t = {}
-            tools = ["cat"] + [{"verify": "kavrin", "create": "create"}[r] for r in args.runs.split(",")] + \
-                ["7z", "rhash"]
+            tools = ["cat"] + runs + ["7za"]
             for tool in tools[rep % len(tools):] + tools[:rep % len(tools)]:
                 if tool == "cat":
-                    t[tool] = cat(files)
-                elif tool == "kavrin":
-                    path, t["load"], t[tool], p = kavrin(sfv, probe)
-                    probes += p
+                    t["cat"] = cat(files)
+                elif tool == "verify":
+                    t["verify"], t["verify_w"], t["verify_ms"], t["verify_mb"] = verify(sfv)
                 elif tool == "create":
-                    t[tool] = create(os.path.dirname(files[0]), os.path.join(args.data, "created.sfv"))
-                elif tool == "7z":
-                    t[tool] = timed(["7z", "h", "-scrcCRC32"] + files)
+                    t["create"], t["create_ms"] = create(folder, os.path.join(args.data, "created.sfv"))
                 else:
-                    t[tool] = timed(["rhash", "--crc32"] + files)
+                    t["7za"] = seven_zip(folder, os.path.join(args.data, "7za-output.txt"))
+            t["load"] = os.getloadavg()[0]
             rows.append(t)
-            print("  rep %d: " % (rep + 1) + ", ".join("%s %.3f s" % (k, v) for k, v in t.items()), flush=True)
+            print("  rep %d: " % (rep + 1) + ", ".join("%s %.3f" % (k, v) for k, v in t.items()), flush=True)
         print("   page cache holds %.1f%% after the runs" % (100 * cached_share(files)))
-        results[name] = rows
+        results[key] = (name, rows)
 
     med = statistics.median
-    print("\nmedians of %d repetitions; kavrin's CRC path: %s; times in seconds" % (args.reps, path))
-    tools = [k for k in ("cat", "kavrin", "create", "7z", "rhash") if k in next(iter(results.values()))[0]]
-    names = {"kavrin": "verify", "create": "create"}
-    print("%-16s" % "set" + "".join("%9s" % names.get(k, k) for k in tools) + " |"
-          + "".join("%16s" % (names[k] + " x cat") for k in tools if k in names)
-          + "".join("%16s" % (names[k] + " x 7z") for k in tools if k in names)
-          + ("%18s" % "create/verify t" if "create" in tools and "kavrin" in tools else ""))
-    for name, rows in results.items():
-        line = "%-16s" % name + "".join("%9.3f" % med(r[k] for r in rows) for k in tools) + " |"
-        line += "".join("%16.3f" % med(r["cat"] / r[k] for r in rows) for k in tools if k in names)
-        line += "".join("%16.3f" % med(r["7z"] / r[k] for r in rows) for k in tools if k in names)
-        if "create" in tools and "kavrin" in tools:
-            line += "%18.3f" % med(r["create"] / r["kavrin"] for r in rows)
-        print(line)
-    print("(x cat: cat's time over the run's, 1.0 = as fast as cat; x 7z: 7z's time over the run's)")
-    if "kavrin" in tools:
-        print("loading the list before the verification run (median): " + ", ".join(
-            "%s %.3f s" % (name, med(r["load"] for r in rows)) for name, rows in results.items()))
+    print("\nmedians of %d repetitions; times in seconds; verify timed %s" % (
+        args.reps, "from the window's appearance for the big file, from the process start for the small files"))
+    header = "%-16s %8s %8s %8s %8s | %9s %9s %9s %13s | %9s %9s %8s" % (
+        "set", "cat", "verify", "create", "7za", "v x cat", "7za/v", "v/7za", "create/verify", "answer v", "answer c",
+        "peak MB")
+    print(header)
+    for key, (name, rows) in results.items():
+        vt = "verify_w" if key == "big" else "verify"
+        get = lambda k: med(r[k] for r in rows) if k in rows[0] else float("nan")
+        ratio = lambda f: med(f(r) for r in rows) if all(k in rows[0] for k in ("cat", "7za", vt)) else float("nan")
+        cv = med(r["create"] / r[vt] for r in rows) if "create" in rows[0] and vt in rows[0] else float("nan")
+        print("%-16s %8.3f %8.3f %8.3f %8.3f | %9.3f %9.2f %9.3f %13.2f | %9.1f %9.1f %8.1f" % (
+            name, get("cat"), get(vt), get("create"), get("7za"),
+            ratio(lambda r: r["cat"] / r[vt]), ratio(lambda r: r["7za"] / r[vt]), ratio(lambda r: r[vt] / r["7za"]),
+            cv, get("verify_ms"), get("create_ms"), get("verify_mb")))
+    print("(v x cat: cat's time over verify's, 1.0 = as fast as cat; 7za/v: how many times faster than 7za.exe;"
+          " v/7za: verify's time over 7za's; answer: longest answer to WM_NULL in ms during the run)")
 
-    print("\nper-call costs of the run's control updates on the real window, 10,000 rows:")
-    for line in probes:
-        print("  " + line[len("probe "):])
-    print("\nplatform costs under Wine (kavrin_wine_costs):")
-    print(subprocess.run(["wine", os.path.join(BUILD, "kavrin_wine_costs.exe"), wine_path(big_file)], capture_output=True, text=True,
-                         stdin=subprocess.DEVNULL).stdout)
+    if args.costs and "big" in sets:
+        print("\nplatform costs under Wine (kavrin_wine_costs), load %.2f:" % os.getloadavg()[0])
+        small = sets["small"][2][0] if "small" in sets else ""
+        print(subprocess.run(["wine", os.path.join(BUILD, "kavrin_wine_costs.exe"), wine_path(sets["big"][2][0])]
+                             + ([wine_path(os.path.dirname(small))] if small else []),
+                             capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout)
+        if small:
+            print("overlapping under Wine (kavrin_overlap_bench, medians of 5 passes), load %.2f:" % os.getloadavg()[0])
+            print(subprocess.run(["wine", os.path.join(BUILD, "kavrin_overlap_bench.exe"), wine_path(sets["big"][2][0]),
+                                  wine_path(os.path.dirname(small))],
+                                 capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout)
 
 
 if __name__ == "__main__":

@@ -11,10 +11,14 @@ add_library(kavrin_win STATIC
   win/PumpingWait.cpp
   win/ModulePath.cpp
   win/FilePath.cpp
+  win/FileContent.cpp
   engine/FileCrc.cpp
+  engine/FilePathToOpen.cpp
+  engine/ListedFileLookup.cpp
   engine/RunControl.cpp
   engine/SfvFile.cpp
   engine/CheckThread.cpp
+  engine/UnlistedThread.cpp
   engine/Win32FileAccess.cpp
   engine/FolderWalkWin32.cpp
   engine/CreateThread.cpp
@@ -71,6 +75,7 @@ include(GoogleTest)
 add_executable(kavrin_tests
   ${KAVRIN_CORE_TESTS}
   tests/engine/FileCrc_ut.cpp
+  tests/engine/ListedFileLookup_ut.cpp
   tests/engine/RunControl_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/engine/CreateThread_ut.cpp
@@ -83,6 +88,8 @@ add_executable(kavrin_tests
   tests/app/KavrinDlg_ut.cpp
   tests/app/SfvCorpus_ut.cpp
   tests/app/DragListCtrl_ut.cpp
+  tests/app/Results_ut.cpp
+  tests/app/ResultsScreenshots_ut.cpp
   tests/app/Stress_ut.cpp
   tests/app/Dpi_ut.cpp
   tests/win/Handle_ut.cpp
@@ -101,6 +108,7 @@ add_executable(kavrin_tests
   tests/create/CreateSupport.cpp
   tests/cli/CliConsole_ut.cpp
   tests/TestSupport.cpp
+  tests/HeldReads.cpp
   tests/LocalHttpServer.cpp
   tests/res/TestResources.rc
   ${KAVRIN_RC}
@@ -147,6 +155,14 @@ target_include_directories(kavrin_create_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_link_libraries(kavrin_create_bench PRIVATE kavrin_win)
 target_link_options(kavrin_create_bench PRIVATE -static -municode)
 target_compile_definitions(kavrin_create_bench PRIVATE KAVRIN_EXE_NAME_W=L"kavrin.exe")
+# kavrin.exe itself, started with an SFV file and watched from outside until its run has ended.
+add_executable(kavrin_verify_drive bench/VerifyDrive_bench.cpp)
+target_link_libraries(kavrin_verify_drive PRIVATE comctl32 user32 psapi)
+target_link_options(kavrin_verify_drive PRIVATE -static -municode)
+# Whether overlapping reads with hashing, or opening small files ahead, helps under Wine.
+add_executable(kavrin_overlap_bench bench/Overlap_bench.cpp)
+target_link_libraries(kavrin_overlap_bench PRIVATE kavrin_win synchronization)
+target_link_options(kavrin_overlap_bench PRIVATE -static -municode)
 
 # The windows measured again on screens of 144 and 192 DPI, each in a Wine prefix of its own
 # (made on the first run, hence the longer time allowed).

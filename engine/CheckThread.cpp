@@ -4,6 +4,8 @@
 #include "engine/FileCrc.h"
 #include "engine/PathText.h"
 #include "engine/TextCase.h"
+#include "engine/UntrustedName.h"
+#include "win/FilePath.h"
 
 std::atomic<CCheckThread*> g_pCheckThread{nullptr};
 
@@ -42,14 +44,30 @@ bool CCheckThread::InitInstance()
         if (m_pControl->IsAbortRequested())
             break;
         const CCheckRow& row = m_rows[n];
-        kavrin::CRunHashObserver observer(*m_pControl, sink);
-        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(
-            kavrin::ResolveListedName(m_strFolder, row.name), FILE_SHARE_READ, observer, m_buffer.data());
-        // A file that could not be read, or the abort, leaves the row as loading set it.
-        if (outcome.status != kavrin::HashStatus::Ok)
+        // A name that could reach another computer or a device stays as loading showed it.
+        if (kavrin::IsUntrustedName(row.name, m_strFolder))
             continue;
+        kavrin::CRunHashObserver observer(*m_pControl, sink);
+        const std::wstring path = kavrin::ResolveListedName(m_strFolder, row.name);
+        const kavrin::HashOutcome outcome = kavrin::ComputeFileCrc(path, FILE_SHARE_READ, observer, m_buffer.data());
+        switch (outcome.status) {
+        case kavrin::HashStatus::Ok:
+            break;
+        case kavrin::HashStatus::Aborted:
+            continue;  // the row stays as it was
+        case kavrin::HashStatus::NotOpened: {
+            // Gone since loading, or there but locked or not to be read.
+            const bool missing = ::GetFileAttributesW(win::FileSystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), missing); });
+            continue;
+        }
+        case kavrin::HashStatus::Failed:    // a read failed part-way
+        case kavrin::HashStatus::NotAFile:  // a pipe or a device, left unread
+            m_pHost->Call([&](ICheckHost& host) { host.RowNotRead(static_cast<int>(n), false); });
+            continue;
+        }
         const bool intact = kavrin::EqualsNoCase(kavrin::CrcText(outcome.crc), row.checksum);
-        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact); });
+        m_pHost->Call([&](ICheckHost& host) { host.RowVerified(static_cast<int>(n), intact, outcome.crc); });
     }
     return true;
 }

@@ -3,9 +3,7 @@
 #include "engine/FileCrc.h"
 #include "engine/RelativePath.h"
 #include "engine/SfvWriter.h"
-#include "win/FilePath.h"
-#include "win/Handle.h"
-#include "win/WideString.h"
+#include "win/FileContent.h"
 
 namespace {
 
@@ -168,7 +166,7 @@ void CCreateThread::AddFile(const std::wstring& path)
         return;
     }
     std::uint32_t crc = outcome.crc;
-    if (outcome.status == kavrin::HashStatus::Failed) {
+    if (outcome.status != kavrin::HashStatus::Ok) {
         crc = 0xFFFFFFFFu;
         Fail();
     }
@@ -181,37 +179,9 @@ bool CCreateThread::WriteSfvFile()
     std::string bytes;
     if (!kavrin::EncodeSfvText(m_strContent, bytes))
         return false;
-    // A read-only file is not to be replaced. Windows refuses the replacing move below anyway;
-    // Wine run as root would not, so the rule is kept here for both.
-    const DWORD attributes = ::GetFileAttributesW(m_strSfvPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    // The new text goes to a file beside the target first, so that a failed write never costs
-    // the existing file.
-    std::wstring temp;
-    win::CFileHandle file;
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = win::FileSystemPath(
-            win::Format(L"%ls.%lu-%d.tmp", m_strSfvPath.c_str(), ::GetCurrentThreadId(), attempt));
-        file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-        if (!file && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
-    if (!file)
-        return false;
-    DWORD done = 0;
-    const bool written =
-        (bytes.empty()
-         || (::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr)
-             && done == bytes.size()))
-        && ::FlushFileBuffers(file.Get());
-    file.Reset();
     // An abandoned run never puts its list in place; once this begins, the dialog waits for it.
-    int running = CCreateOutcome::Running;
-    if (written && !IsStopped() && m_pOutcome->state.compare_exchange_strong(running, CCreateOutcome::Writing)
-        && ::MoveFileExW(temp.c_str(), win::FileSystemPath(m_strSfvPath).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    ::DeleteFileW(temp.c_str());
-    return false;
+    return win::ReplaceFileContent(m_strSfvPath, bytes, [this] {
+        int running = CCreateOutcome::Running;
+        return !IsStopped() && m_pOutcome->state.compare_exchange_strong(running, CCreateOutcome::Writing);
+    });
 }

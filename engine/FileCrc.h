@@ -8,10 +8,17 @@
 
 namespace kavrin {
 
-// Opens path (made full, at any length; FILE_READ_DATA, the given share mode, OPEN_EXISTING) and
-// hashes it. An open failure writes "Createfile failed" to the standard output and reports Failed
-// without any progress.
+// Opens path (as FilePathToOpen gives it; FILE_READ_DATA, the given share mode, OPEN_EXISTING)
+// and hashes it. An open failure writes "Createfile failed" to the standard output and reports
+// NotOpened without any progress; what is not a file on a disk (a pipe, a console, a Unix device
+// or FIFO reached through Wine's drive Z:) is closed unread and reported NotAFile.
 HashOutcome ComputeFileCrc(const std::wstring& path, DWORD shareMode, IHashObserver& observer,
                            std::uint8_t* buffer);
+
+// A gate every read of ComputeFileCrc passes first, with the path opened and the number of reads
+// before; a false answer fails the read. Lets tests hold a run inside a file of their choosing,
+// or break a file in the middle. Null (the default): no gate.
+using ReadGate = bool (*)(const std::wstring& path, std::uint64_t readsBefore);
+void SetReadGate(ReadGate gate);
 
 } // namespace kavrin

@@ -16,9 +16,12 @@ int ChunkPercent(std::uint64_t readsBefore, std::uint64_t size)
 
 HashOutcome HashStream(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer)
 {
+    // The size only matters for the percentages after the first read. A file that has ended by
+    // then is as large as what was read; only a file still going needs the question (a round trip
+    // to the system under some platforms, as costly as a small file's reading).
     std::uint64_t size = 0;
-    if (!source.QuerySize(size))
-        size = 0;
+    std::uint64_t total = 0;
+    bool sized = false;
     observer.OnStart();
 
     std::uint32_t state = kCrcInitial;
@@ -34,6 +37,14 @@ HashOutcome HashStream(IHashSource& source, IHashObserver& observer, std::uint8_
         if (!ok)
             return {HashStatus::Failed, 0};
         state = CrcUpdate(state, buffer, got);
+        total += got;
+        if (!sized && readsBefore > 0) {
+            if (got == 0)
+                size = total;
+            else if (!source.QuerySize(size))
+                size = 0;
+            sized = true;
+        }
         observer.OnPercent(ChunkPercent(readsBefore, size));
         if (got == 0)
             break;

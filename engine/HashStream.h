@@ -8,7 +8,13 @@ namespace kavrin {
 
 inline constexpr std::uint32_t kChunkSize = 65536;
 
-enum class HashStatus { Ok, Failed, Aborted };
+enum class HashStatus {
+    Ok,
+    Failed,     // a read failed
+    Aborted,
+    NotOpened,  // the file could not be opened
+    NotAFile,   // what the name opened is not a file on a disk (a pipe, a device): left unread
+};
 
 // What hashing one file came to. crc is meaningful only when status is Ok, so a file whose
 // CRC-32 really is ffffffff is still an ordinary success.
@@ -21,7 +27,8 @@ struct HashOutcome {
 class IHashSource {
 public:
     virtual ~IHashSource() = default;
-    // The file's size in bytes; false when it cannot be had.
+    // The file's size in bytes; false when it cannot be had. Asked only when a percentage needs
+    // it before the end of the file is reached, so never for a file of at most one chunk.
     virtual bool QuerySize(std::uint64_t& size) = 0;
     // Reads up to capacity bytes at the current position; false on a read error.
     virtual bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& bytesRead) = 0;
@@ -34,7 +41,7 @@ public:
     virtual bool IsAbortRequested() = 0;
     // Returns once the run is not paused (or is being released to end).
     virtual void WaitWhilePaused() = 0;
-    // Called once after the size is known, before the first read.
+    // Called once before the first read.
     virtual void OnStart() {}
     // The percentage after a read: it counts only the chunks read before that read, capped at 100.
     virtual void OnPercent(int percent) = 0;

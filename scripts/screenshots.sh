@@ -2,9 +2,10 @@
 # Poses the program's windows on a virtual X server with a Wine desktop and saves the pictures
 # the README shows: docs/main-window.png (part-way through verifying a set with intact, damaged,
 # missing and pending files, comments open), docs/unicode-names.png (a verified list with names and
-# comments in Cyrillic, Greek and Latin beyond Latin-1), docs/create-dialog.png and
-# docs/progress-dialog.png. Given a DPI other than 96, the screen has that DPI (Wine's LogPixels,
-# in a prefix of its own) and the pictures' names end in -<DPI>dpi.
+# comments in Cyrillic, Greek and Latin beyond Latin-1), docs/create-dialog.png,
+# docs/progress-dialog.png, docs/results.png (a finished run with every state and its summary) and
+# docs/results-menu.png (the results list's context menu). Given a DPI other than 96, the screen
+# has that DPI (Wine's LogPixels, in a prefix of its own) and the pictures' names end in -<DPI>dpi.
 # Usage: scripts/screenshots.sh [DPI]
 set -eu
 cd "$(dirname "$0")/.."
@@ -108,10 +109,12 @@ take() {  # pose name, output file
   touch "$shots/$1.done"
 }
 
-for pose in create progress; do
+for pose in create progress results menu; do
   case $pose in
     create) filter=DISABLED_Screenshots.CreateDialogWithRows; out=docs/create-dialog$suffix.png ;;
     progress) filter=DISABLED_Screenshots.CreateDialogAndProgress; out=docs/progress-dialog$suffix.png ;;
+    results) filter=DISABLED_Screenshots.MainWindowResults; out=docs/results$suffix.png ;;
+    menu) filter=DISABLED_Screenshots.ResultsContextMenu; out=docs/results-menu$suffix.png ;;
   esac
   (cd build/windows && wine kavrin_tests.exe --gtest_also_run_disabled_tests --gtest_filter="$filter" \
      </dev/null >/dev/null 2>&1) &
@@ -121,4 +124,5 @@ for pose in create progress; do
 done
 wineserver -k >/dev/null 2>&1 || true
 kill "$xvfb_pid" 2>/dev/null || true
-echo "Saved docs/main-window$suffix.png, docs/unicode-names$suffix.png, docs/create-dialog$suffix.png and docs/progress-dialog$suffix.png"
+echo "Saved docs/main-window$suffix.png, docs/unicode-names$suffix.png, docs/create-dialog$suffix.png," \
+  "docs/progress-dialog$suffix.png, docs/results$suffix.png and docs/results-menu$suffix.png"

@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -404,6 +405,17 @@ HWND FindOwnDialog(const wchar_t* caption)
 std::wstring ItemText(HWND dialog, int id)
 {
     return win::GetWindowTextString(::GetDlgItem(dialog, id));
+}
+
+void Pose(const std::wstring& name)
+{
+    const wchar_t* shots = _wgetenv(L"KAVRIN_SHOTS");
+    if (!shots)
+        return;
+    const std::wstring ready = std::wstring(shots) + L"\\" + name + L".ready";
+    const std::wstring done = std::wstring(shots) + L"\\" + name + L".done";
+    WriteFileBytes(ready, "");
+    PumpUntil([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
 }
 
 } // namespace test

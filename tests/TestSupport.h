@@ -110,4 +110,8 @@ HWND FindOwnDialog(const wchar_t* caption);
 // The text of a control.
 std::wstring ItemText(HWND dialog, int id);
 
+// For scripts/screenshots.sh: announces a pose through a file in KAVRIN_SHOTS and keeps the
+// windows alive (handling messages) until the script has taken it. Does nothing without it.
+void Pose(const std::wstring& name);
+
 } // namespace test

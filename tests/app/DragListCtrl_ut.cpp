@@ -1,4 +1,4 @@
-// The results list's order and its bulk filling.
+// The results list's first order and its filling.
 #include "app/DragListCtrl.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +23,20 @@ TEST(DragListCtrl, RowsComeInTheOrderTheControlItselfSortsThem)
                                         300, 300, nullptr, nullptr, nullptr, nullptr);
     win::CListView control(sorted);
     control.InsertColumn(0, L"File", 100);
-    std::vector<CResultRow> rows;
+    std::vector<CResultRow> given;
     for (const auto& name : names) {
         control.InsertItem(0, name, 0);
-        rows.push_back({name, L"", L"00000000", ImagePending});
+        given.push_back({name, L"00000000", 1, std::nullopt, kavrin::RowStatus::NotVerified});
     }
+    CResultRows rows(&CDragListCtrl::NameBefore);
+    rows.Reset(given);
     CDragListCtrl list;
     list.Attach(ours);
     list.InsertColumn(0, L"File", 100);
     list.InsertColumn(1, L"File Size", 70);
     list.InsertColumn(2, L"Checksum", 63);
-    list.SetRows(rows);
+    list.InsertColumn(3, L"Status", 80);
+    list.ShowRows(rows);
 
     ASSERT_EQ(list.GetItemCount(), control.GetItemCount());
     for (int i = 0; i < control.GetItemCount(); ++i) {
@@ -42,8 +45,12 @@ TEST(DragListCtrl, RowsComeInTheOrderTheControlItselfSortsThem)
         const std::wstring actual = list.GetItemText(i, 0);
         EXPECT_EQ(_wcsicmp(expected.c_str(), actual.c_str()), 0) << i;
     }
+    EXPECT_EQ(list.GetItemText(0, 1), L"1 kB");
     EXPECT_EQ(list.GetItemText(0, 2), L"00000000");
-    EXPECT_NE(::GetWindowLongW(ours, GWL_STYLE) & LVS_SORTASCENDING, 0) << "the list stays a sorted list";
+    EXPECT_EQ(list.GetItemText(0, 3), L"Not verified");
+    EXPECT_EQ(list.GetItemImage(0), ImagePending);
+    // The window sorts the rows from here on: the control must not move them.
+    EXPECT_EQ(::GetWindowLongW(ours, GWL_STYLE) & LVS_SORTASCENDING, 0);
     ::DestroyWindow(sorted);
     ::DestroyWindow(ours);
 }

@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "HeldReads.h"
 #include "TestSupport.h"
 #include "create/CreateSupport.h"
 #include "engine/CheckThread.h"
 #include "engine/Crc32.h"
+#include "engine/FilePathToOpen.h"
 #include "res/resource.h"
 #include "shell/TrayIcon.h"
 #include "win/ListView.h"
@@ -67,21 +69,6 @@ Snapshot Read(HWND hwnd)
     s.totalPos = total.GetPos();
     s.totalHigh = total.GetRangeHigh();
     return s;
-}
-
-// Two server ends of a pipe that sends nothing until they are closed, so that a read of it blocks:
-// one for the look-up while loading, one for the run. Empty when the pipe cannot be made.
-std::vector<win::CHandle> SilentPipe(const std::wstring& path)
-{
-    std::vector<win::CHandle> instances;
-    for (int i = 0; i < 2; ++i) {
-        const HANDLE pipe = ::CreateNamedPipeW(path.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                               PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
-        if (pipe == INVALID_HANDLE_VALUE)
-            return {};
-        instances.emplace_back(pipe);
-    }
-    return instances;
 }
 
 void Command(HWND hwnd, int id)
@@ -204,7 +191,9 @@ TEST_F(MainWindowTest, VerifiesEveryListedFile)
         {L"empty.bin", ImageOk, L"0 kB"},
         {L"extra.bin", ImageBad, L"1 kB"},
         {L"good.bin", ImageOk, L"1 kB"},
-        {L"locked.bin", ImageMissing, L""},
+        // Loading looks files up without opening them; the run then shows the one it cannot open
+        // as unreadable.
+        {L"locked.bin", ImageMissing, L"Unreadable"},
         {L"missing.bin", ImageMissing, L"Not found"},
         {L"upper.bin", ImageOk, L"2 kB"},
     };
@@ -244,7 +233,9 @@ TEST_F(MainWindowTest, LastRowMissingAtRunTimeLeavesTheTotalAtTheLastVerifiedRow
     });
     EXPECT_EQ(s.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(s.rows[L"a.bin"].image, ImageOk);
-    EXPECT_EQ(s.rows[L"c.bin"].image, ImagePending);
+    // Gone since loading: the run finds it missing.
+    EXPECT_EQ(s.rows[L"c.bin"].image, ImageMissing);
+    EXPECT_EQ(s.rows[L"c.bin"].size, L"Not found");
 }
 
 TEST_F(MainWindowTest, PauseTwiceTogglesTheButtonAndTheSharedEvent)
@@ -272,16 +263,16 @@ TEST_F(MainWindowTest, PauseTwiceTogglesTheButtonAndTheSharedEvent)
 
 TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
 {
-    // Many small files before a pipe that delivers nothing until it is closed, and some after it:
-    // the run verifies the first ones, several between two drawings, and is held in the pipe.
+    // Many small files before one whose reads wait until the test lets them go, and some after
+    // it: the run verifies the first ones, several between two drawings, and is held in that file.
     constexpr int kBefore = 2000, kAfter = 20;
-    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-held-" + std::to_wstring(::GetCurrentProcessId());
-    std::vector<win::CHandle> instances = SilentPipe(pipePath);
-    ASSERT_FALSE(instances.empty());
-    std::string sfv = std::string(pipePath.begin(), pipePath.end()) + " 00000000\r\n";
+    const std::wstring heldName = L"held.bin";
+    test::WriteFileBytes(folder / heldName, "held");
+    test::CHeldReads held(L"\\" + heldName);
+    std::string sfv = "held.bin 00000000\r\n";
     std::vector<std::wstring> names;
     for (int i = 0; i < kBefore + kAfter; ++i) {
-        // "!" sorts before the pipe's "\", letters after it.
+        // "!" sorts before "held.bin", "z" after it.
         const std::string name = (i < kBefore ? "!f" : "z") + std::to_string(10000 + i) + ".bin";
         test::WriteFileBytes(folder / std::wstring(name.begin(), name.end()), name);
         names.emplace_back(name.begin(), name.end());
@@ -292,29 +283,29 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
     CKavrinDlg dialog;
     Snapshot atPause, laterWhilePaused, end;
     int top = 0, perPage = 0;
+    bool readWhilePaused = true;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         const win::CListView list(::GetDlgItem(hwnd, IDC_RESULTS));
-        // Every row before the pipe is verified; the run is at the pipe now, or in it.
+        // Every row before the held file is verified; the run is at that file now, or in it.
         const std::wstring reached = win::Format(L"Total progress (%d of %d files)", kBefore, total);
         EXPECT_TRUE(test::PumpUntil([&] { return test::ItemText(hwnd, IDC_LABEL_TOTAL) == reached; }));
         Command(hwnd, IDC_PAUSE);
         atPause = Read(hwnd);
         top = static_cast<int>(::SendMessageW(list.GetSafeHwnd(), LVM_GETTOPINDEX, 0, 0));
         perPage = static_cast<int>(::SendMessageW(list.GetSafeHwnd(), LVM_GETCOUNTPERPAGE, 0, 0));
-        // The files after the pipe go: only a row verified but not shown would still come out
+        // The files after the held one go: only a row verified but not shown would still come out
         // intact after Continue.
         for (int i = kBefore; i < kBefore + kAfter; ++i)
             ::DeleteFileW((folder / names[i]).c_str());
-        // The pipe gives its first bytes: the run, paused by this window, reads no further.
-        for (const win::CHandle& instance : instances) {
-            DWORD written = 0;
-            ::WriteFile(instance.Get(), "x", 1, &written, nullptr);
-        }
+        // The held read goes on: the run, paused by this window, reads no further.
+        EXPECT_TRUE(test::PumpUntil([&] { return held.WaitReached(0); }));
+        held.Let();
         test::PumpUntil([] { return false; }, 200);
+        readWhilePaused = held.WaitReached(0);
         laterWhilePaused = Read(hwnd);
         Command(hwnd, IDC_PAUSE);
-        instances.clear();  // the pipe's next read fails: the row stays as loading left it
+        held.Release();  // the held file's next read fails
         EXPECT_TRUE(WaitForRunEnd(dialog));
         end = Read(hwnd);
         Command(hwnd, IDCANCEL);
@@ -326,9 +317,11 @@ TEST_F(MainWindowTest, APausedRunShowsEveryRowItHasVerified)
     EXPECT_LE(top, kBefore - 1);
     EXPECT_LT(kBefore - 1, top + perPage) << "the last verified row is in view";
     EXPECT_EQ(laterWhilePaused.totalLabel, atPause.totalLabel) << "a paused run moves nothing";
+    // The files gone after the pause show as missing: none was verified unseen.
     for (int i = kBefore; i < kBefore + kAfter; ++i)
-        ASSERT_EQ(end.rows[names[i]].image, ImagePending) << i;
-    EXPECT_EQ(end.rows[pipePath].image, atPause.rows[pipePath].image);
+        ASSERT_EQ(end.rows[names[i]].image, ImageMissing) << i;
+    EXPECT_FALSE(readWhilePaused) << "a paused run reads no further";
+    EXPECT_EQ(end.rows[heldName].image, ImageMissing) << "a read that fails part-way shows the row unreadable";
     EXPECT_EQ(end.totalLabel, atPause.totalLabel);
 }
 
@@ -426,12 +419,10 @@ TEST_F(MainWindowTest, APauseOfThisWindowEndsWithItsRunAndANewRunShowsTheEventAs
 
 TEST_F(MainWindowTest, ThePauseButtonFollowsAnotherCopysPauseAndContinueDuringARun)
 {
-    // The run stays current: its only file is a pipe that delivers nothing until it is closed.
-    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-follow-" + std::to_wstring(::GetCurrentProcessId());
-    std::vector<win::CHandle> instances = SilentPipe(pipePath);
-    ASSERT_FALSE(instances.empty());
-    const std::string name(pipePath.begin(), pipePath.end());
-    test::WriteFileBytes(folder / L"list.sfv", name + " 00000000\r\n");
+    // The run stays current: its only file's reads wait until the test lets them fail.
+    test::WriteFileBytes(folder / L"held.bin", "held");
+    test::CHeldReads held(L"\\held.bin");
+    test::WriteFileBytes(folder / L"list.sfv", "held.bin 00000000\r\n");
     CKavrinDlg dialog;
     std::vector<std::wstring> texts;
     bool pausedAtExit = true;
@@ -454,67 +445,141 @@ TEST_F(MainWindowTest, ThePauseButtonFollowsAnotherCopysPauseAndContinueDuringAR
         Command(hwnd, ID_FILE_EXIT);
         pausedAtExit = IsPaused();
     });
-    instances.clear();  // the left-behind run's read fails and it ends
+    held.Release();  // the left-behind run's read fails and it ends
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Pause", L"Continue", L"Pause"}));
     EXPECT_TRUE(pausedAtExit) << "the window leaves the other copy's pause alone";
 }
 
 TEST_F(MainWindowTest, ExitDoesNotHangOnARunStuckInARead)
 {
-    // A pipe that never delivers a byte stands for a dead network share: the read blocks.
-    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-stuck-" + std::to_wstring(::GetCurrentProcessId());
-    std::vector<win::CHandle> instances = SilentPipe(pipePath);
-    ASSERT_FALSE(instances.empty());
-    const std::string name(pipePath.begin(), pipePath.end());
-    test::WriteFileBytes(folder / L"list.sfv", name + " 00000000\r\n");
+    // A file whose read never returns until the test lets it fail: a dead network share.
+    test::WriteFileBytes(folder / L"stuck.bin", "never read");
+    test::CHeldReads held(L"\\stuck.bin");
+    test::WriteFileBytes(folder / L"list.sfv", "stuck.bin 00000000\r\n");
     CKavrinDlg dialog;
     bool runningBeforeExit = false;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
-        test::PumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(test::PumpUntil([&] { return held.WaitReached(0); }));
         runningBeforeExit = dialog.HasCurrentRun();
         Command(hwnd, ID_FILE_EXIT);  // returns although the run goes on: the window waits for no run
     });
     EXPECT_TRUE(runningBeforeExit);
     EXPECT_EQ(g_pCheckThread.load(), nullptr);
-    // The read fails once the pipe goes; the cut-off run then ends without touching anything.
-    instances.clear();
+    // The read fails once released; the cut-off run then ends without touching anything.
+    held.Release();
     ::Sleep(200);
 }
 
 TEST_F(MainWindowTest, RowsVerifiedBeforeAFileThatTakesLongAreShownWhileItIsRead)
 {
-    // A pipe that delivers nothing until it is closed: a file on a slow share.
-    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-slow-" + std::to_wstring(::GetCurrentProcessId());
-    std::vector<win::CHandle> instances = SilentPipe(pipePath);
-    ASSERT_FALSE(instances.empty());
+    // A file that delivers nothing until the test lets its read fail: a file on a slow share.
+    test::WriteFileBytes(folder / L"slow.bin", "slow");
+    test::CHeldReads held(L"\\slow.bin");
     test::WriteFileBytes(folder / L"!1.bin", "one");
     test::WriteFileBytes(folder / L"!2.bin", "two");
-    const std::string pipe(pipePath.begin(), pipePath.end());
     test::WriteFileBytes(folder / L"list.sfv",
-                         pipe + " 00000000\r\n!1.bin " + Checksum("one") + "\r\n!2.bin " + Checksum("2") + "\r\n");
+                         "slow.bin 00000000\r\n!1.bin " + Checksum("one") + "\r\n!2.bin " + Checksum("2") + "\r\n");
     CKavrinDlg dialog;
     Snapshot during, end;
     bool stillRunning = false;
     test::RunDialog(dialog, [&](HWND hwnd) {
         dialog.LoadSfv(folder / L"list.sfv");
         const win::CListView list(::GetDlgItem(hwnd, IDC_RESULTS));
+        EXPECT_TRUE(test::PumpUntil([&] { return held.WaitReached(0); }));
         test::PumpUntil([&] { return list.GetItemImage(1) != ImagePending; }, 3000);
         during = Read(hwnd);
         stillRunning = dialog.HasCurrentRun();
-        instances.clear();  // the read fails and the run goes on to its end
+        held.Release();  // the read fails and the run goes on to its end
         EXPECT_TRUE(WaitForRunEnd(dialog));
         end = Read(hwnd);
         Command(hwnd, IDCANCEL);
     });
-    ASSERT_EQ(during.names, (std::vector<std::wstring>{L"!1.bin", L"!2.bin", pipePath}));
-    EXPECT_TRUE(stillRunning) << "the run is in the pipe";
+    ASSERT_EQ(during.names, (std::vector<std::wstring>{L"!1.bin", L"!2.bin", L"slow.bin"}));
+    EXPECT_TRUE(stillRunning) << "the run is in the slow file";
     EXPECT_EQ(during.rows[L"!1.bin"].image, ImageOk);
     EXPECT_EQ(during.rows[L"!2.bin"].image, ImageBad);
     EXPECT_EQ(during.totalLabel, L"Total progress (2 of 3 files)");
     EXPECT_EQ(during.totalPos, 2);
-    EXPECT_EQ(end.rows[pipePath].image, during.rows[pipePath].image) << "a read error leaves the row as it was";
+    EXPECT_EQ(during.rows[L"slow.bin"].image, ImagePending);
+    EXPECT_EQ(end.rows[L"slow.bin"].image, ImageMissing) << "a failed read is shown apart from a row not reached";
+    EXPECT_EQ(end.rows[L"slow.bin"].size, L"Unreadable");
     EXPECT_EQ(end.totalLabel, L"Total progress (2 of 3 files)");
+}
+
+TEST_F(MainWindowTest, NamesThatReachAnotherComputerOrADeviceAreNeverLookedUpOrOpened)
+{
+    // A pipe that would notice a client: the list names it.
+    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-listed-" + std::to_wstring(::GetCurrentProcessId());
+    win::CHandle pipe(::CreateNamedPipeW(pipePath.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+    ASSERT_NE(pipe.Get(), INVALID_HANDLE_VALUE);
+    test::WriteFileBytes(folder / L"good.bin", "good");
+    const std::string pipeName(pipePath.begin(), pipePath.end());
+    const std::vector<std::wstring> untrusted = {pipePath, L"\\\\server\\share\\x.bin", L"//server/share/y.bin",
+                                                 L"\\\\?\\GLOBALROOT\\Device\\Null", L"\\\\.\\PhysicalDrive0",
+                                                 L"\\??\\C:\\x.bin", L"con.txt", L"sub\\NUL", L"COM1", L"lpt\u00B9.bin",
+                                                 L"CONOUT$"};
+    std::string sfv = "good.bin " + Checksum("good") + "\r\n";
+    for (const std::wstring& name : untrusted) {
+        // The names are ASCII but for the superscript one, which goes as UTF-8.
+        std::string bytes;
+        for (const wchar_t c : name)
+            bytes += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("\xC2\xB9");
+        sfv += bytes + " 00000000\r\n";
+    }
+    // Wine's drive Z: reaches /dev: a device found there is opened, seen to be no file and left
+    // unread (its reading would never end).
+    sfv += "Z:\\dev\\zero 00000000\r\n";
+    test::WriteFileBytes(folder / L"list.sfv", sfv);
+    CKavrinDlg dialog;
+    Snapshot s;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        s = Read(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    ASSERT_EQ(s.names.size(), untrusted.size() + 2);
+    for (const std::wstring& name : untrusted) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_EQ(s.rows[name].image, ImageMissing);
+        EXPECT_EQ(s.rows[name].size, L"Not checked");
+    }
+    EXPECT_EQ(s.rows[L"good.bin"].image, ImageOk);
+    EXPECT_EQ(s.rows[L"Z:\\dev\\zero"].image, ImageMissing) << "a device is shown unreadable";
+    EXPECT_EQ(s.close, L"Close");
+    // Nobody ever connected to the pipe: connecting now still waits for a first client.
+    win::CHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    OVERLAPPED connect{};
+    connect.hEvent = event.Get();
+    EXPECT_FALSE(::ConnectNamedPipe(pipe.Get(), &connect));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << "the pipe was opened";
+    ::CancelIo(pipe.Get());
+}
+
+TEST_F(MainWindowTest, System32IsLookedUpAndReadPastTheRedirectionOfA32BitProgram)
+{
+    // Wine has no redirection: the test makes the process one with it, its Windows folder inside
+    // the test folder. System32 holds what a 32-bit program would be shown, Sysnative the real files.
+    const std::wstring windows = folder / L"Windows";
+    test::WriteFileBytes(windows + L"\\System32\\sys.dll", "shown to 32-bit programs");
+    const std::string real(1500, 'r');
+    test::WriteFileBytes(windows + L"\\Sysnative\\sys.dll", real);
+    const std::wstring listed = windows + L"\\System32\\sys.dll";
+    test::WriteFileBytes(folder / L"list.sfv", std::string(listed.begin(), listed.end()) + " " + Checksum(real) + "\r\n");
+    kavrin::SetRedirectedWindowsFolder(windows);
+    CKavrinDlg dialog;
+    Snapshot s;
+    test::RunDialog(dialog, [&](HWND hwnd) {
+        dialog.LoadSfv(folder / L"list.sfv");
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+        s = Read(hwnd);
+        Command(hwnd, IDCANCEL);
+    });
+    kavrin::SetRedirectedWindowsFolder(L"");
+    EXPECT_EQ(s.rows[listed].size, L"2 kB") << "the size of the real file";
+    EXPECT_EQ(s.rows[listed].image, ImageOk);
 }
 
 TEST_F(MainWindowTest, LoadingDuringARunEndsTheOldRunFirst)

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeldReads.h"
 #include "TestSupport.h"
 #include "create/CreateSupport.h"
 #include "engine/CheckThread.h"
@@ -190,42 +191,13 @@ TEST_F(StressTest, CreationRunsStoppedAtAnyMomentWriteAllOrNothing)
 
 TEST_F(StressTest, AFileThatFailsMidReadIsNeverCountedAsIntact)
 {
-    // A pipe whose writer goes away after some data stands for a file that turns unreadable.
-    const std::wstring pipePath = L"\\\\.\\pipe\\kavrin-breaks-" + std::to_wstring(::GetCurrentProcessId());
-    std::vector<win::CHandle> instances;
-    for (int i = 0; i < 2; ++i) {  // one for the look-up while loading, one for the run
-        instances.emplace_back(::CreateNamedPipeW(pipePath.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
-                                                  PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 65536,
-                                                  65536, 0, nullptr));
-        ASSERT_NE(instances.back().Get(), INVALID_HANDLE_VALUE);
-    }
+    // Its second read fails, as a file on a share that goes away after some data.
     const std::string data(70000, 'p');
-    std::thread writer([&] {
-        // Each instance: wait (bounded) for its reader, hand it the data, then go away.
-        for (auto& pipe : instances) {
-            win::CHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-            OVERLAPPED connect{};
-            connect.hEvent = event.Get();
-            if (!::ConnectNamedPipe(pipe.Get(), &connect) && ::GetLastError() == ERROR_IO_PENDING
-                && ::WaitForSingleObject(event.Get(), 2000) != WAIT_OBJECT_0) {
-                ::CancelIo(pipe.Get());
-                continue;
-            }
-            OVERLAPPED write{};
-            write.hEvent = event.Get();
-            ::ResetEvent(event.Get());
-            DWORD written = 0;
-            if (!::WriteFile(pipe.Get(), data.data(), static_cast<DWORD>(data.size()), &written, &write)
-                && ::GetLastError() == ERROR_IO_PENDING && ::WaitForSingleObject(event.Get(), 2000) != WAIT_OBJECT_0)
-                ::CancelIo(pipe.Get());
-            // Time for the reader to take every byte; its next read then fails.
-            ::Sleep(300);
-            ::DisconnectNamedPipe(pipe.Get());
-        }
-    });
+    test::WriteFileBytes(folder / L"breaks.bin", data);
+    test::CHeldReads breaks(L"\\breaks.bin", 1);
+    breaks.Release();
     // Listed with the checksum of exactly the bytes the reader gets before the error.
-    const std::string name(pipePath.begin(), pipePath.end());
-    test::WriteFileBytes(folder / L"list.sfv", name + " " + Checksum(data) + "\r\n");
+    test::WriteFileBytes(folder / L"list.sfv", "breaks.bin " + Checksum(data.substr(0, 65536)) + "\r\n");
     CKavrinDlg dialog;
     int image = -1;
     std::wstring total;
@@ -236,7 +208,7 @@ TEST_F(StressTest, AFileThatFailsMidReadIsNeverCountedAsIntact)
         total = win::GetWindowTextString(::GetDlgItem(hwnd, IDC_LABEL_TOTAL));
         ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
     });
-    writer.join();
+    EXPECT_TRUE(breaks.WaitReached(0)) << "the run met the broken read";
     EXPECT_NE(image, ImageOk);
     EXPECT_EQ(total, L"Total progress (0 of 1 files)") << "the row is not counted";
 }

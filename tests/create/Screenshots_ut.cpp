@@ -11,18 +11,7 @@
 
 namespace {
 
-// Announces a pose through a file in KAVRIN_SHOTS and keeps the windows alive until the script
-// has taken it.
-void Pose(const std::wstring& name)
-{
-    const wchar_t* shots = _wgetenv(L"KAVRIN_SHOTS");
-    if (!shots)
-        return;
-    const std::wstring ready = std::wstring(shots) + L"\\" + name + L".ready";
-    const std::wstring done = std::wstring(shots) + L"\\" + name + L".done";
-    test::WriteFileBytes(ready, "");
-    test::PumpUntil([&] { return ::GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
-}
+using test::Pose;
 
 TEST(DISABLED_Screenshots, CreateDialogAndProgress)
 {

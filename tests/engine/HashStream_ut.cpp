@@ -18,6 +18,7 @@ public:
     explicit MemorySource(std::vector<std::uint8_t> data) : m_data(std::move(data)) {}
     bool QuerySize(std::uint64_t& size) override
     {
+        ++m_sizeQueries;
         size = m_reportedSize ? *m_reportedSize : m_data.size();
         return m_sizeOk;
     }
@@ -37,6 +38,7 @@ public:
     std::vector<std::uint8_t> m_data;
     std::size_t m_pos = 0;
     int m_reads = 0;
+    int m_sizeQueries = 0;
     int m_failAtRead = 0;
     std::uint32_t m_maxRead = 0;
     bool m_sizeOk = true;
@@ -83,6 +85,30 @@ TEST(HashStream, PercentSequences)
         EXPECT_EQ(recorder.m_starts, 1);
         EXPECT_EQ(recorder.m_finished, 1);
         EXPECT_EQ(recorder.m_waits, static_cast<int>(c.percents.size()));  // one wait per read
+    }
+}
+
+TEST(HashStream, TheSizeIsAskedOnlyOfAFileStillGoingAfterItsFirstRead)
+{
+    struct Case { std::size_t size; std::uint32_t maxRead; int queries; std::vector<int> percents; };
+    const Case cases[] = {
+        {0, 0, 0, {0}},
+        {4096, 0, 0, {0, 100}},
+        {65536, 0, 0, {0, 100}},
+        {65537, 0, 1, {0, 100, 100}},
+        {655360, 0, 1, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        // Short reads (a slow share): the file goes on after a short first read.
+        {3000, 1000, 1, {0, 100, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        MemorySource source(std::vector<std::uint8_t>(c.size, 0x33));
+        source.m_maxRead = c.maxRead;
+        Recorder recorder;
+        const HashOutcome outcome = Hash(source, recorder);
+        EXPECT_EQ(outcome.status, HashStatus::Ok);
+        EXPECT_EQ(outcome.crc, Crc32(source.m_data.data(), c.size));
+        EXPECT_EQ(source.m_sizeQueries, c.queries) << c.size;
+        EXPECT_EQ(recorder.m_percents, c.percents) << c.size;
     }
 }
 

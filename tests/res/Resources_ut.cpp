@@ -38,7 +38,7 @@ const DWORD kList = LVS_REPORT | LVS_SORTASCENDING | WS_BORDER | WS_TABSTOP;
 const std::vector<DialogLayout>& Dialogs()
 {
     static const std::vector<DialogLayout> dialogs = {
-        {IDD_KAVRIN_DIALOG, L"Kavrin", 467, 241,
+        {IDD_KAVRIN_DIALOG, L"Kavrin", 467, 259,
          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME, WS_EX_APPWINDOW,
          {
              {IDC_CLOSE, L"Button", L"Close", {197, 219, 50, 14}, kButton, true, true},
@@ -56,6 +56,7 @@ const std::vector<DialogLayout>& Dialogs()
               ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, false, true},
              {IDC_STATIC, L"Static", L"Comments", {260, 14, 40, 8}, 0, true, true},
              {IDC_STATIC, L"Static", L"", {0, 212, 463, 1}, SS_BITMAP, true, true},
+             {IDC_SUMMARY, L"Static", L"", {11, 239, 236, 16}, SS_NOPREFIX, true, true},
          }},
         {IDD_CREATE_DIALOG, L"Create SFV file", 405, 230,
          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_APPWINDOW,
@@ -177,15 +178,20 @@ TEST(Resources, MenuHasTheFilePopup)
     ::GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, L"&File");
     const HMENU popup = ::GetSubMenu(menu, 0);
-    ASSERT_EQ(::GetMenuItemCount(popup), 4);
-    const UINT ids[] = {ID_FILE_CHECKSFV, ID_FILE_CREATESFV, 0, ID_FILE_EXIT};
-    const wchar_t* texts[] = {L"Check &SFV", L"&Create SFV", L"", L"E&xit"};
-    for (int i = 0; i < 4; ++i) {
+    // "Check &SFV" stays first: the menu is also the notification icon's, whose double click
+    // runs the first item.
+    const UINT ids[] = {ID_FILE_CHECKSFV,   ID_FILE_CREATESFV, 0, ID_FILE_SAVERESULTS, ID_FILE_RECHECKFAILED,
+                        ID_FILE_FINDUNLISTED, ID_FILE_UPDATESFV, 0, ID_FILE_EXIT};
+    const wchar_t* texts[] = {L"Check &SFV",          L"&Create SFV",    L"", L"Save &Results...", L"Re-check &Failed",
+                              L"Find &Unlisted Files", L"&Update SFV...", L"", L"E&xit"};
+    ASSERT_EQ(::GetMenuItemCount(popup), 9);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(::GetMenuItemID(popup, i), ids[i]);
         ::GetMenuStringW(popup, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         EXPECT_STREQ(text, texts[i]);
     }
     EXPECT_TRUE(::GetMenuState(popup, 2, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_TRUE(::GetMenuState(popup, 7, MF_BYPOSITION) & MF_SEPARATOR);
     ::DestroyMenu(menu);
 }
 

@@ -380,7 +380,9 @@ TEST_F(TrayIcon, RightButtonReleaseOpensTheMenuWithItsFirstItemBold)
     Callback(WM_RBUTTONUP);
     Pump();
     EXPECT_TRUE(g_bMenuWasBold);
-    EXPECT_EQ(g_menuItems, (std::vector<UINT>{ID_FILE_CHECKSFV, ID_FILE_CREATESFV, 0, ID_FILE_EXIT}));
+    EXPECT_EQ(g_menuItems, (std::vector<UINT>{ID_FILE_CHECKSFV, ID_FILE_CREATESFV, 0, ID_FILE_SAVERESULTS,
+                                              ID_FILE_RECHECKFAILED, ID_FILE_FINDUNLISTED, ID_FILE_UPDATESFV, 0,
+                                              ID_FILE_EXIT}));
     EXPECT_EQ(g_windowLog, (Log{L"menu", L"callback 131 0x0205", L"command 32772"}));
 }
 

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <stdexcept>
 #include <utility>
 
-#include "win/SwallowedException.h"
 #include "win/WorkerThread.h"
 
 namespace win {
@@ -42,15 +40,13 @@ TEST(Handle, FileHandleTreatsInvalidValueAsEmpty)
 
 class CProbeThread : public CWorkerThread {
 public:
-    CProbeThread(std::atomic<int>& order, bool throws = false) : m_order(order), m_bThrows(throws) {}
+    CProbeThread(std::atomic<int>& order) : m_order(order) {}
 
 protected:
     ~CProbeThread() override { m_order = m_order * 10 + 3; }
     bool InitInstance() override
     {
         m_order = m_order * 10 + 1;
-        if (m_bThrows)
-            throw std::runtime_error("the work failed");
         return true;
     }
     int ExitInstance() override
@@ -61,7 +57,6 @@ protected:
 
 private:
     std::atomic<int>& m_order;
-    bool m_bThrows;
 };
 
 TEST(WorkerThread, RunsStartThenEndThenDeletesItself)
@@ -79,23 +74,6 @@ TEST(WorkerThread, RunsStartThenEndThenDeletesItself)
     DWORD code = 0;
     ::GetExitCodeThread(handle.Get(), &code);
     EXPECT_EQ(code, 7u);
-}
-
-TEST(WorkerThread, TheEndRoutineRunsEvenWhenTheStartRoutineThrows)
-{
-    // The end routine is what tells the thread's owner that the work is over.
-    std::atomic<int> order{0};
-    auto* thread = new CProbeThread(order, true);
-    ASSERT_TRUE(thread->CreateThread());
-    CHandle handle(thread->DuplicateThreadHandle());
-    thread->Resume();
-    ASSERT_EQ(::WaitForSingleObject(handle.Get(), 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(order, 123);
-    DWORD code = 0;
-    ::GetExitCodeThread(handle.Get(), &code);
-    EXPECT_EQ(code, static_cast<DWORD>(-1));
-    EXPECT_EQ(SwallowedExceptionCount(), 1) << "the exception is recorded";
-    ForgetSwallowedExceptions();
 }
 
 } // namespace

@@ -63,12 +63,13 @@ TEST(WorkerThread, TheEndRoutineFollowsWhateverTheStartReturnedAndGivesTheExitCo
     }
 }
 
-TEST(WorkerThread, AnExceptionStopsAtTheThreadsEdgeAndIsRecorded)
+TEST(WorkerThread, AnExceptionStopsAtTheThreadsEdgeIsRecordedAndTheEndRoutineStillRuns)
 {
+    // The end routine is what tells the thread's owner that the work is over.
     Steps steps;
     const long before = win::SwallowedExceptionCount();
     EXPECT_EQ(RunToEnd(new CTestThread(steps, true, true)), static_cast<DWORD>(-1));
-    EXPECT_EQ(steps.done, (std::vector<const char*>{"start", "deleted"}));
+    EXPECT_EQ(steps.done, (std::vector<const char*>{"start", "end", "deleted"}));
     EXPECT_EQ(win::SwallowedExceptionCount(), before + 1);
     // Provoked on purpose: the check that none were swallowed looks at the rest.
     win::ForgetSwallowedExceptions();
