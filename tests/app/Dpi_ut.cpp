@@ -160,7 +160,8 @@ TEST_F(ScreenDpi, MainWindowScalesItsWidthsColumnsAndImages)
         EXPECT_EQ(win::DpiOfWindow(hwnd), dpi);
         EXPECT_EQ(WindowWidth(hwnd), win::ScaleForDpi(396, dpi));
         const HWND list = ::GetDlgItem(hwnd, IDC_RESULTS);
-        EXPECT_EQ(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(200, dpi));
+        // File takes what the others leave of the list.
+        EXPECT_GE(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(100, dpi));
         EXPECT_GE(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, dpi));
         EXPECT_GE(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, dpi));
         EXPECT_LE(ColumnsWidth(list), ClientWidth(list));
@@ -233,7 +234,8 @@ TEST_F(ScreenDpi, MainWindowFollowsADpiChange)
             EXPECT_EQ(rc.top, suggested.top);
             EXPECT_EQ(rc.bottom - rc.top, suggested.bottom - suggested.top);
             EXPECT_EQ(rc.right - rc.left, win::ScaleForDpi(396, to));
-            EXPECT_EQ(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(200, to));
+            EXPECT_GE(win::CListView(list).GetColumnWidth(0), win::ScaleForDpi(100, to));
+            EXPECT_GE(win::CListView(list).GetColumnWidth(3), win::ScaleForDpi(80, to));
             // Never narrower than their titles in the list's font, which the system rescales (Wine does not).
             EXPECT_GE(win::CListView(list).GetColumnWidth(1), win::ScaleForDpi(70, to));
             EXPECT_GE(win::CListView(list).GetColumnWidth(2), win::ScaleForDpi(63, to));
