@@ -60,7 +60,7 @@ target_link_libraries(kavrin-cli PRIVATE kavrin_cli_lib)
 # kavrin-cli's tests: the real program run over real files, and its parts in-process.
 set(KAVRIN_CORPUS_DIR "" CACHE PATH "The real-world SFV corpus (a folder holding expected.json)")
 if(NOT KAVRIN_CORPUS_DIR)
-  foreach(candidate ${CMAKE_SOURCE_DIR}/tests/corpus ${CMAKE_SOURCE_DIR}/../shared/corpus)
+  foreach(candidate ${CMAKE_SOURCE_DIR}/third_party/sfv-corpus ${CMAKE_SOURCE_DIR}/../shared/corpus)
     if(EXISTS ${candidate}/expected.json AND NOT KAVRIN_CORPUS_DIR)
       set(KAVRIN_CORPUS_DIR ${candidate})
     endif()

@@ -1,5 +1,5 @@
-// The real-world SFV lists of tests/corpus, with the files they list, and what a verifier should
-// report for every entry (tests/corpus/expected.json; tests/corpus/README.md explains the cases).
+// The real-world SFV lists of third_party/sfv-corpus, with the files they list, and what a verifier
+// should report for every entry (expected.json there; its README.md explains the cases).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -34,7 +34,7 @@ struct CorpusCase {
     std::optional<CorpusGeneratedFile> generated;
 };
 
-// The corpus folder: the source tree's tests/corpus, as a path of the platform the tests run on
+// The corpus folder: the source tree's third_party/sfv-corpus, as a path of the platform the tests run on
 // (under Wine, on the drive Z: that maps the Unix root).
 std::string CorpusFolder();
 

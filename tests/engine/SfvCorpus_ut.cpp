@@ -11,7 +11,7 @@ namespace {
 TEST(SfvCorpus, EveryListReadsAsExpected)
 {
     const std::vector<test::CorpusCase> cases = test::LoadCorpus();
-    ASSERT_EQ(cases.size(), 50u) << "tests/corpus/expected.json";
+    ASSERT_EQ(cases.size(), 50u) << "third_party/sfv-corpus/expected.json";
     std::size_t entries = 0;
     for (const test::CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
