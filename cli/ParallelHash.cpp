@@ -305,4 +305,15 @@ bool CParallelHash::Run(const std::vector<HashJob>& paths, HashProgress& progres
     return completed && !m_abort.load();
 }
 
+std::uint64_t TotalBytes(const std::vector<HashJob>& jobs, kavrin::IFileAccess& access)
+{
+    std::uint64_t total = 0;
+    for (const auto& job : jobs) {
+        std::uint64_t size = 0;
+        if (!job.path.empty() && access.FileSize(job.path, size))
+            total += size;
+    }
+    return total;
+}
+
 } // namespace kavrin::cli

@@ -26,6 +26,9 @@ struct HashJob {
     bool knownRegular = false;  // just seen as a regular file: opened without another look
 };
 
+// The bytes the jobs will read, as far as their sizes can be had now (for a progress line).
+std::uint64_t TotalBytes(const std::vector<HashJob>& jobs, kavrin::IFileAccess& access);
+
 // Bytes done and the file being read, for a progress line; read from any thread.
 struct HashProgress {
     std::atomic<std::uint64_t> bytesDone{0};

@@ -3,6 +3,7 @@
 
 #include "cli/Platform.h"
 #include "engine/PathText.h"
+#include "win/FileContent.h"
 #include "win/FilePath.h"
 #include "win/Handle.h"
 #include "win/WideString.h"
@@ -109,29 +110,9 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, const std::atom
 bool WriteFileWhole(const std::wstring& path, std::string_view bytes, const std::atomic<bool>& abort)
 {
     const DWORD attributes = ::GetFileAttributesW(win::FileSystemPath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    std::wstring temp;
-    win::CFileHandle file;
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = win::FileSystemPath(win::Format(L"%ls.%lu-%d.tmp", path.c_str(), ::GetCurrentProcessId(), attempt));
-        file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-        if (!file && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
-    if (!file)
-        return false;
-    DWORD done = 0;
-    const bool written =
-        (bytes.empty()
-         || (::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size()))
-        && ::FlushFileBuffers(file.Get());
-    file.Reset();
-    if (written && !abort.load()
-        && ::MoveFileExW(temp.c_str(), win::FileSystemPath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    ::DeleteFileW(temp.c_str());
-    return false;
+    return win::ReplaceFileContent(path, bytes, [&abort] { return !abort.load(); });
 }
 
 bool IsFolder(const std::wstring& path)

@@ -75,14 +75,7 @@ bool VerifyList(const std::wstring& listArg, const CliOptions& options, CliIo& i
     }
 
     const bool showProgress = !options.status && io.err.IsTerminal();
-    std::uint64_t totalBytes = 0;
-    if (showProgress) {
-        for (const auto& path : paths) {
-            std::uint64_t size = 0;
-            if (!path.path.empty() && io.access.FileSize(path.path, size))
-                totalBytes += size;
-        }
-    }
+    const std::uint64_t totalBytes = showProgress ? TotalBytes(paths, io.access) : 0;
     CProgressLine progressLine(io.err, showProgress, totalBytes);
     HashProgress progress;
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs(FolderOf(listPath));
