@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "WindowPing.h"
+
 #include "TestSupport.h"
 #include "app/AppArgs.h"
 #include "create/CreateSupport.h"
@@ -18,34 +20,9 @@
 
 namespace {
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-struct PingState {
-    HWND window = nullptr;
-    std::atomic<bool> stop{false};
-    double longest = 0;
-};
-
-DWORD WINAPI Ping(void* param)
-{
-    auto* state = static_cast<PingState*>(param);
-    while (!state->stop.load()) {
-        const double start = Now();
-        DWORD_PTR answer = 0;
-        ::SendMessageTimeoutW(state->window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-        const double took = Now() - start;
-        if (took > state->longest)
-            state->longest = took;
-        ::Sleep(10);
-    }
-    return 0;
-}
+using bench::Now;
+using bench::Ping;
+using bench::PingState;
 
 } // namespace
 

@@ -11,18 +11,16 @@
 #include <cstdio>
 #include <string>
 
+#include "WindowPing.h"
+
 namespace {
+
+using bench::Now;
+using bench::Ping;
+using bench::PingState;
 
 constexpr int kResultsId = 1001;
 constexpr int kCloseId = 1019;
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct FindState {
     DWORD processId;
@@ -38,29 +36,6 @@ BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param)
         return TRUE;
     state->found = hwnd;
     return FALSE;
-}
-
-struct PingState {
-    HWND window = nullptr;
-    std::atomic<bool> stop{false};
-    double longest = 0;
-    int pings = 0;
-};
-
-DWORD WINAPI Ping(void* param)
-{
-    auto* state = static_cast<PingState*>(param);
-    while (!state->stop.load()) {
-        const double start = Now();
-        DWORD_PTR answer = 0;
-        ::SendMessageTimeoutW(state->window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-        const double took = Now() - start;
-        if (took > state->longest)
-            state->longest = took;
-        ++state->pings;
-        ::Sleep(10);
-    }
-    return 0;
 }
 
 std::wstring ButtonText(HWND button)
