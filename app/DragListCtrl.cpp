@@ -7,6 +7,7 @@
 #include "app/KavrinDlg.h"
 #include "shell/DropMessageFilter.h"
 #include "win/DroppedFiles.h"
+#include "win/HeldRedraw.h"
 
 void CDragListCtrl::Attach(HWND list)
 {
@@ -51,7 +52,7 @@ void CDragListCtrl::ShowRows(const CResultRows& rows)
 {
     // Inserting many thousand rows one by one repaints as it goes: drawing is held until all are in.
     const HWND list = GetSafeHwnd();
-    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    const win::CHeldRedraw held(list);
     ::SetWindowLongW(list, GWL_STYLE, ::GetWindowLongW(list, GWL_STYLE) & ~LVS_SORTASCENDING);
     DeleteAllItems();
     for (int index = 0; index < rows.Count(); ++index) {
@@ -60,8 +61,6 @@ void CDragListCtrl::ShowRows(const CResultRows& rows)
         InsertItem(index, row.name, ImageOf(row.status));
         ShowCells(index, row);
     }
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
 }
 
 void CDragListCtrl::ShowAddedRow(const CResultRows& rows, int id)

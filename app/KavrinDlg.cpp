@@ -24,6 +24,7 @@
 #include "shell/UpdateThread.h"
 #include "win/FileContent.h"
 #include "win/FilePath.h"
+#include "win/HeldRedraw.h"
 #include "win/PumpingWait.h"
 #include "win/WideString.h"
 #include "win/Dpi.h"
@@ -102,7 +103,7 @@ BOOL CKavrinDlg::OnInitDialog()
 
 void CKavrinDlg::SetUpResultsList()
 {
-    m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT);
+    m_list.AddExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     // The selection stays in sight while the menu or a button has the focus.
     const HWND list = m_list.GetSafeHwnd();
     ::SetWindowLongW(list, GWL_STYLE, ::GetWindowLongW(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
@@ -336,31 +337,39 @@ void CKavrinDlg::RunEnded()
     ::PostMessageW(m_hWnd, kMsgCheckEnded, m_nRunSerial, 0);
 }
 
+int CKavrinDlg::ShowVerifiedRows(const std::vector<kavrin::CVerifiedRow>& verified)
+{
+    // Each row changed with the list drawn would cost a round trip to the window manager; a
+    // tick's rows are drawn at once instead.
+    const win::CHeldRedraw held(m_list.GetSafeHwnd());
+    int last = -1;
+    for (const kavrin::CVerifiedRow& done : verified) {
+        if (done.nRow < 0 || done.nRow >= static_cast<int>(m_runIds.size()))
+            continue;
+        const int id = m_runIds[static_cast<std::size_t>(done.nRow)];
+        CResultRow& row = m_rows.Row(id);
+        const bool read = done.status == kavrin::RowStatus::Intact || done.status == kavrin::RowStatus::Damaged;
+        if (read) {
+            row.computed = done.crc;
+            last = done.nRow;
+        } else {
+            row.computed.reset();
+        }
+        // Unlisted files hashed for the list stay unlisted until it names them.
+        if (m_runPurpose != RunPurpose::UpdateSfv)
+            row.status = done.status;
+        // A row that was read keeps the size text it had.
+        m_list.ShowRowState(m_rows, id, !read);
+    }
+    return last;
+}
+
 void CKavrinDlg::ShowProgress(const kavrin::CRunProgress& progress)
 {
     if (!progress.verified.empty()) {
         // The total moves with the rows that were read; a file that could not be read is marked
         // but leaves the total where it was.
-        int last = -1;
-        for (const kavrin::CVerifiedRow& verified : progress.verified) {
-            if (verified.nRow < 0 || verified.nRow >= static_cast<int>(m_runIds.size()))
-                continue;
-            const int id = m_runIds[static_cast<std::size_t>(verified.nRow)];
-            CResultRow& row = m_rows.Row(id);
-            const bool read =
-                verified.status == kavrin::RowStatus::Intact || verified.status == kavrin::RowStatus::Damaged;
-            if (read) {
-                row.computed = verified.crc;
-                last = verified.nRow;
-            } else {
-                row.computed.reset();
-            }
-            // Unlisted files hashed for the list stay unlisted until it names them.
-            if (m_runPurpose != RunPurpose::UpdateSfv)
-                row.status = verified.status;
-            // A row that was read keeps the size text it had.
-            m_list.ShowRowState(m_rows, id, !read);
-        }
+        const int last = ShowVerifiedRows(progress.verified);
         m_nRunRowsDone = progress.nRowsDone;
         if (last >= 0) {
             ::SetWindowTextW(GetItem(IDC_LABEL_TOTAL),

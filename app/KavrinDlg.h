@@ -112,6 +112,9 @@ private:
     // Draws what the run has recorded: rows marked, the total label, bar and scroll at the last
     // row verified, the current file's bar and label.
     void ShowProgress(const kavrin::CRunProgress& progress);
+    // Marks the rows the run has been through, in one drawing of the list; the last row that was
+    // read, or -1.
+    int ShowVerifiedRows(const std::vector<kavrin::CVerifiedRow>& verified);
     // The Pause button's text as the shared event stands, unless this window paused it.
     void ShowPauseState();
     // The run's side (ICheckHost), on the run's thread: recorded, drawn on the timer.
