@@ -5,7 +5,7 @@
 # (about 2.1 GB); 7za.exe comes from the npm package 7zip-bin@5.2.0 and is checked before it runs.
 # Usage: bench/end-to-end.sh [repetitions, default 3] [runs: verify,create (default), verify, create]
 #        [more options of bench/end_to_end.py: --sets big|small, --big-mib N, --small-count N,
-#        --build DIR, --costs]
+#        --build DIR, --costs, --busy-core]
 set -eu
 cd "$(dirname "$0")/.."
 bench/setup.sh

@@ -12,6 +12,11 @@ repetition to the next):
 - 7za: `7za.exe h -scrcCRC32 *.bin` of 7-Zip 21.07 for Windows, run in the files' folder under the
   same Wine, its output written to a file.
 Ratios are taken within a repetition; the median over the repetitions is reported.
+
+With --busy-core a process of the lowest priority spins on one core throughout. On a virtual
+machine an idle core sleeps, and waking it costs tens of microseconds: every round trip to the
+wine server pays that when the other core is idle, and only a little when it is busy. Both
+conditions are worth a run, since they order the programs differently.
 """
 import argparse
 import os
@@ -131,8 +136,22 @@ def main():
     parser.add_argument("--small-count", type=int, default=10000, help="number of small files")
     parser.add_argument("--build", default=BUILD, help="the Windows build folder whose programs to run")
     parser.add_argument("--costs", action="store_true", help="also print the platform's per-call costs")
+    parser.add_argument("--busy-core", action="store_true",
+                        help="keep one core busy with a spinning process of the lowest priority throughout")
     args = parser.parse_args()
     BUILD = os.path.abspath(args.build)
+    spinner = None
+    if args.busy_core:
+        spinner = subprocess.Popen(["nice", "-n", "19", "sh", "-c", "while :; do :; done"])
+    try:
+        measure(args)
+    finally:
+        if spinner:
+            spinner.kill()
+            spinner.wait()
+
+
+def measure(args):
 
     sets = make_data(args.data, args.big_mib << 20, args.small_count, 4096)
     sets = {k: v for k, v in sets.items() if k in args.sets.split(",")}
@@ -141,7 +160,7 @@ def main():
     print(subprocess.run(["lscpu"], capture_output=True, text=True).stdout.split("Model name:")[1].split("\n")[0]
           .strip(), "|", subprocess.run(["nproc"], capture_output=True, text=True).stdout.strip(), "cores |",
           subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip(), "| load:",
-          os.getloadavg())
+          os.getloadavg(), "| one core kept busy" if args.busy_core else "| no core kept busy")
 
     runs = args.runs.split(",")
     results = {}
