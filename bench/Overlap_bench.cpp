@@ -14,17 +14,13 @@
 #include "engine/Crc32.h"
 #include "engine/FileCrc.h"
 
+#include "Clock.h"
+
 namespace {
 
 constexpr DWORD kChunk = 65536;
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
 double Median(const std::function<std::uint32_t()>& pass, std::uint32_t& crc)
 {

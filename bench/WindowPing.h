@@ -1,19 +1,13 @@
-// For the end-to-end drivers: a clock in seconds, and a thread that sends a window WM_NULL every
-// 10 ms and keeps the longest wait for its answer (how quickly the window answers input).
+// For the end-to-end drivers: a thread that sends a window WM_NULL every 10 ms and keeps the
+// longest wait for its answer (how quickly the window answers input).
 #pragma once
 #include <windows.h>
 
 #include <atomic>
 
-namespace bench {
+#include "Clock.h"
 
-inline double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+namespace bench {
 
 struct PingState {
     HWND window = nullptr;

@@ -13,17 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
+
 namespace {
 
 constexpr int kBatches = 7;
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
 // Median over the batches of the mean time of one call, in microseconds.
 double MicrosecondsPerCall(int calls, const std::function<void(int)>& call)
