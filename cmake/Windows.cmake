@@ -107,6 +107,7 @@ add_executable(kavrin_tests
   tests/create/Screenshots_ut.cpp
   tests/create/CreateSupport.cpp
   tests/cli/CliConsole_ut.cpp
+  tests/TestMain.cpp
   tests/TestSupport.cpp
   tests/HeldReads.cpp
   tests/LocalHttpServer.cpp
@@ -114,7 +115,7 @@ add_executable(kavrin_tests
   ${KAVRIN_RC}
 )
 target_include_directories(kavrin_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(kavrin_tests PRIVATE kavrin_win gtest gtest_main ws2_32)
+target_link_libraries(kavrin_tests PRIVATE kavrin_win gtest ws2_32)
 target_link_options(kavrin_tests PRIVATE -static)
 # GCC 12 reports std::string concatenations in the tests as overlapping copies (a known false positive).
 target_compile_options(kavrin_tests PRIVATE -Wno-restrict)
