@@ -13,6 +13,7 @@ add_library(kavrin_win STATIC
   win/FilePath.cpp
   win/FileContent.cpp
   engine/FileCrc.cpp
+  engine/HashAhead.cpp
   engine/FilePathToOpen.cpp
   engine/ListedFileLookup.cpp
   engine/RunControl.cpp
@@ -77,6 +78,7 @@ add_executable(kavrin_tests
   tests/engine/FileCrc_ut.cpp
   tests/engine/ListedFileLookup_ut.cpp
   tests/engine/RunControl_ut.cpp
+  tests/engine/HashAhead_ut.cpp
   tests/engine/FolderWalk_ut.cpp
   tests/engine/CreateThread_ut.cpp
   tests/shell/FileTypeAssociation_ut.cpp

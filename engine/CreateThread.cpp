@@ -1,6 +1,5 @@
 #include "engine/CreateThread.h"
 
-#include "engine/FileCrc.h"
 #include "engine/RelativePath.h"
 #include "engine/SfvWriter.h"
 #include "win/FileContent.h"
@@ -104,10 +103,13 @@ bool CCreateThread::InitInstance()
     if (!IsStopped())
         m_pProgress->Call([total](ICreateProgress& dialog) { dialog.SetFileCount(total); });
 
+    // First the whole walk, then the files in its order: the reading can then run ahead.
     for (std::size_t row = 0; row < m_rowPaths.size() && !IsStopped(); ++row)
         AddPath(m_rowPaths[row]);
-
     m_pWalk = nullptr;
+    if (!IsStopped())
+        HashFiles();
+
     if (!IsStopped()) {
         // Success is told only once the list is in place.
         if (WriteSfvFile())
@@ -149,18 +151,36 @@ void CCreateThread::AddFile(const std::wstring& path)
 {
     std::wstring name, folder;
     SplitPath(path, name, folder);
-    const std::wstring form = kavrin::SfvPathForm(m_strSfvFolder, folder, name);
-    if (!kavrin::IsSfvEncodable(form)) {
-        // A name with a surrogate outside a pair (NTFS allows it) has no UTF-8 form: left out
-        // rather than written as a substitute character.
-        Fail();
-        FileFinished();
-        return;
+    WalkedFile file{kavrin::SfvPathForm(m_strSfvFolder, folder, name), false};
+    // A name with a surrogate outside a pair (NTFS allows it) has no UTF-8 form: left out rather
+    // than written as a substitute character.
+    file.encodable = kavrin::IsSfvEncodable(file.form);
+    if (file.encodable)
+        m_toHash.push_back(path);
+    m_walked.push_back(std::move(file));
+}
+
+void CCreateThread::HashFiles()
+{
+    kavrin::CHashAhead ahead(std::move(m_toHash), FILE_SHARE_READ | FILE_SHARE_WRITE, *m_pControl);
+    std::size_t next = 0;
+    for (const WalkedFile& file : m_walked) {
+        if (IsStopped())
+            return;
+        if (!file.encodable) {
+            Fail();
+            FileFinished();
+            continue;
+        }
+        ListFile(ahead, next++, file.form);
     }
+}
+
+void CCreateThread::ListFile(kavrin::CHashAhead& ahead, std::size_t n, const std::wstring& form)
+{
     CPercentToProgress sink(*m_pProgress);
     kavrin::CRunHashObserver observer(*m_pControl, sink);
-    const kavrin::HashOutcome outcome =
-        kavrin::ComputeFileCrc(path, FILE_SHARE_READ | FILE_SHARE_WRITE, observer, m_buffer.data());
+    const kavrin::HashOutcome outcome = ahead.Hash(n, observer, m_buffer.data());
     if (outcome.status == kavrin::HashStatus::Aborted) {
         m_pOutcome->nRunResult = kAborted;
         return;

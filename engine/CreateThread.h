@@ -11,6 +11,7 @@
 #include "app/AppArgs.h"
 #include "engine/CreateProgress.h"
 #include "engine/FolderWalk.h"
+#include "engine/HashAhead.h"
 #include "engine/HostLink.h"
 #include "engine/RunControl.h"
 #include "win/WorkerThread.h"
@@ -60,8 +61,15 @@ private:
     void OnFile(const std::wstring& path) override { AddFile(path); }
     void OnFailure(const std::wstring& path) override;
 
+    // A file the walk reached, in the list's order.
+    struct WalkedFile {
+        std::wstring form;  // as the list names it
+        bool encodable;     // the name has a UTF-8 form, so the file is read
+    };
     void AddPath(const std::wstring& path);
     void AddFile(const std::wstring& path);
+    void HashFiles();
+    void ListFile(kavrin::CHashAhead& ahead, std::size_t n, const std::wstring& form);
     void Fail();
     void FileFinished();
     bool WriteSfvFile();
@@ -76,6 +84,8 @@ private:
     SYSTEMTIME m_today;
     CAppArgs* m_pArgs;
     kavrin::CFolderWalk* m_pWalk = nullptr;
+    std::vector<WalkedFile> m_walked;
+    std::vector<std::wstring> m_toHash;  // the paths of the encodable ones
     int m_nFailed = 0;  // files that could not be listed
     std::vector<std::uint8_t> m_buffer;
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/FilePathToOpen.h"
-#include "win/Handle.h"
 
 namespace kavrin {
 
@@ -14,7 +13,10 @@ std::atomic<ReadGate> g_readGate{nullptr};
 
 class CWin32FileSource : public IHashSource {
 public:
-    CWin32FileSource(HANDLE file, const std::wstring& path) : m_hFile(file), m_path(path) {}
+    CWin32FileSource(HANDLE file, const std::wstring& path, std::uint64_t readsBefore)
+        : m_hFile(file), m_path(path), m_nReads(readsBefore)
+    {
+    }
     bool QuerySize(std::uint64_t& size) override
     {
         LARGE_INTEGER li{};
@@ -37,26 +39,47 @@ public:
 private:
     HANDLE m_hFile;
     const std::wstring& m_path;
-    std::uint64_t m_nReads = 0;
+    std::uint64_t m_nReads;
 };
 
 } // namespace
 
+OpenedFile OpenToHash(const std::wstring& path, DWORD shareMode)
+{
+    OpenedFile opened;
+    opened.path = FilePathToOpen(path);
+    opened.file.Reset(
+        ::CreateFileW(opened.path.c_str(), FILE_READ_DATA, shareMode, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!opened.file) {
+        std::fputs("Createfile failed\n", stdout);
+        std::fflush(stdout);
+        opened.status = HashStatus::NotOpened;
+        return opened;
+    }
+    // A pipe or a device could answer a read never, or for ever.
+    if (::GetFileType(opened.file.Get()) != FILE_TYPE_DISK) {
+        opened.file.Reset();
+        opened.status = HashStatus::NotAFile;
+        return opened;
+    }
+    opened.status = HashStatus::Ok;
+    return opened;
+}
+
+HashStatus HashOpened(const OpenedFile& opened, IHashObserver& observer, std::uint8_t* buffer,
+                      HashProgress& progress, std::uint64_t maxReads)
+{
+    CWin32FileSource source(opened.file.Get(), opened.path, progress.readsBefore);
+    return HashSome(source, observer, buffer, progress, maxReads);
+}
+
 HashOutcome ComputeFileCrc(const std::wstring& path, DWORD shareMode, IHashObserver& observer,
                            std::uint8_t* buffer)
 {
-    const std::wstring opened = FilePathToOpen(path);
-    win::CFileHandle file(
-        ::CreateFileW(opened.c_str(), FILE_READ_DATA, shareMode, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) {
-        std::fputs("Createfile failed\n", stdout);
-        std::fflush(stdout);
-        return {HashStatus::NotOpened, 0};
-    }
-    // A pipe or a device could answer a read never, or for ever.
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
-        return {HashStatus::NotAFile, 0};
-    CWin32FileSource source(file.Get(), opened);
+    const OpenedFile opened = OpenToHash(path, shareMode);
+    if (opened.status != HashStatus::Ok)
+        return {opened.status, 0};
+    CWin32FileSource source(opened.file.Get(), opened.path, 0);
     return HashStream(source, observer, buffer);
 }
 

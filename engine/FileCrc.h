@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/HashStream.h"
+#include "win/Handle.h"
 
 namespace kavrin {
 
@@ -14,6 +15,18 @@ namespace kavrin {
 // or FIFO reached through Wine's drive Z:) is closed unread and reported NotAFile.
 HashOutcome ComputeFileCrc(const std::wstring& path, DWORD shareMode, IHashObserver& observer,
                            std::uint8_t* buffer);
+
+// A file opened as ComputeFileCrc opens it, to be hashed in steps, perhaps on several threads in
+// turn (one at a time). status is Ok with the handle, or NotOpened or NotAFile without one.
+struct OpenedFile {
+    HashStatus status = HashStatus::NotOpened;
+    std::wstring path;  // as opened
+    win::CFileHandle file;
+};
+OpenedFile OpenToHash(const std::wstring& path, DWORD shareMode);
+// HashSome over an opened file (status Ok), reading on from progress.
+HashStatus HashOpened(const OpenedFile& opened, IHashObserver& observer, std::uint8_t* buffer,
+                      HashProgress& progress, std::uint64_t maxReads);
 
 // A gate every read of ComputeFileCrc passes first, with the path opened and the number of reads
 // before; a false answer fails the read. Lets tests hold a run inside a file of their choosing,

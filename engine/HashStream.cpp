@@ -14,43 +14,47 @@ int ChunkPercent(std::uint64_t readsBefore, std::uint64_t size)
     return percent > 100 ? 100 : static_cast<int>(percent);
 }
 
-HashOutcome HashStream(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer)
+HashStatus HashSome(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer, HashProgress& progress,
+                    std::uint64_t maxReads)
 {
     // The size only matters for the percentages after the first read. A file that has ended by
     // then is as large as what was read; only a file still going needs the question (a round trip
     // to the system under some platforms, as costly as a small file's reading).
-    std::uint64_t size = 0;
-    std::uint64_t total = 0;
-    bool sized = false;
-    observer.OnStart();
-
-    std::uint32_t state = kCrcInitial;
-    for (std::uint64_t readsBefore = 0;; ++readsBefore) {
+    for (std::uint64_t done = 0; done < maxReads && !progress.ended; ++done) {
         if (observer.IsAbortRequested())
-            return {HashStatus::Aborted, 0};
+            return HashStatus::Aborted;
         observer.WaitWhilePaused();
         // An abort may be what ended the wait.
         if (observer.IsAbortRequested())
-            return {HashStatus::Aborted, 0};
+            return HashStatus::Aborted;
         std::uint32_t got = 0;
-        const bool ok = source.Read(buffer, kChunkSize, got);
-        if (!ok)
-            return {HashStatus::Failed, 0};
-        state = CrcUpdate(state, buffer, got);
-        total += got;
-        if (!sized && readsBefore > 0) {
+        if (!source.Read(buffer, kChunkSize, got))
+            return HashStatus::Failed;
+        progress.state = CrcUpdate(progress.state, buffer, got);
+        progress.total += got;
+        const std::uint64_t readsBefore = progress.readsBefore++;
+        if (!progress.sized && readsBefore > 0) {
             if (got == 0)
-                size = total;
-            else if (!source.QuerySize(size))
-                size = 0;
-            sized = true;
+                progress.size = progress.total;
+            else if (!source.QuerySize(progress.size))
+                progress.size = 0;
+            progress.sized = true;
         }
-        observer.OnPercent(ChunkPercent(readsBefore, size));
-        if (got == 0)
-            break;
+        observer.OnPercent(ChunkPercent(readsBefore, progress.size));
+        progress.ended = got == 0;
     }
+    return HashStatus::Ok;
+}
+
+HashOutcome HashStream(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer)
+{
+    observer.OnStart();
+    HashProgress progress;
+    const HashStatus status = HashSome(source, observer, buffer, progress, UINT64_MAX);
+    if (status != HashStatus::Ok)
+        return {status, 0};
     observer.OnFinished();
-    return {HashStatus::Ok, CrcFinal(state)};
+    return {HashStatus::Ok, CrcFinal(progress.state)};
 }
 
 } // namespace kavrin

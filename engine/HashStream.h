@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/Crc32.h"
+
 namespace kavrin {
 
 inline constexpr std::uint32_t kChunkSize = 65536;
@@ -51,6 +53,23 @@ public:
 
 // Percentage after read number k (0-based) of a file of the given size.
 int ChunkPercent(std::uint64_t readsBefore, std::uint64_t size);
+
+// How far hashing one file has got: what HashSome needs to go on from there, on this thread or
+// on another one, with the same source or with another handle on the same file.
+struct HashProgress {
+    std::uint32_t state = kCrcInitial;  // the CRC-32 register before CrcFinal
+    std::uint64_t readsBefore = 0;      // reads done
+    std::uint64_t total = 0;            // bytes read
+    std::uint64_t size = 0;             // the file's size, once sized
+    bool sized = false;
+    bool ended = false;  // the last read gave nothing: state is the whole file's
+};
+
+// Goes on hashing from progress until the end of the source or until maxReads more reads are
+// done, with the observer's checks and percentages just as HashStream makes them (OnStart and
+// OnFinished are the caller's). Ok: progress.ended tells whether the end was reached.
+HashStatus HashSome(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer, HashProgress& progress,
+                    std::uint64_t maxReads);
 
 // Hashes the source to its end. buffer must hold kChunkSize bytes. A read error is a failure,
 // never a checksum of the bytes before it.

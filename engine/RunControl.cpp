@@ -45,17 +45,17 @@ void CRunControl::RequestAbort()
     ::SetEvent(m_hRelease.Get());
 }
 
-void CRunControl::WaitWhilePaused()
+void CRunControl::WaitWhilePaused(PollState& poll)
 {
     if (!m_hPause)
         return;
     if (!IsPausedHere()) {
         // Another copy's pause: the event is asked only now and then; the clock is cheap.
         const std::uint64_t now = m_clock();
-        if (m_bPolled && now - m_nLastPoll < kPollEveryMs)
+        if (poll.polled && now - poll.lastPoll < kPollEveryMs)
             return;
-        m_bPolled = true;
-        m_nLastPoll = now;
+        poll.polled = true;
+        poll.lastPoll = now;
         if (::WaitForSingleObject(m_hPause.Get(), 0) != WAIT_TIMEOUT)
             return;
     }

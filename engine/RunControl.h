@@ -46,11 +46,19 @@ public:
 
     // The run's side.
     bool IsAbortRequested() const { return m_bAbort.load(std::memory_order_acquire); }
+    // What one reading thread knows of its own polls of the shared event: each reader polls on
+    // its own, so the bound holds for every one of them.
+    struct PollState {
+        bool polled = false;
+        std::uint64_t lastPoll = 0;
+    };
     // Before every read: returns at once unless the run may be paused, then waits until the
-    // shared event is set again or the run is released.
-    void WaitWhilePaused();
+    // shared event is set again or the run is released. The run's own thread uses the first form,
+    // any other reading thread the second with a state of its own.
+    void WaitWhilePaused() { WaitWhilePaused(m_poll); }
+    void WaitWhilePaused(PollState& poll);
 
-    // Called on the run's thread just before it starts to wait on the pause event (tests).
+    // Called on the reading thread just before it starts to wait on the pause event (tests).
     void SetOnWait(std::function<void()> onWait) { m_onWait = std::move(onWait); }
 
 private:
@@ -60,9 +68,7 @@ private:
     win::CHandle m_hRelease;
     Clock m_clock;
     std::function<void()> m_onWait;
-    // The run's thread only: when the shared event was last polled.
-    bool m_bPolled = false;
-    std::uint64_t m_nLastPoll = 0;
+    PollState m_poll;  // the run's own thread's
 };
 
 // Where a run reports the current file's percentage.
