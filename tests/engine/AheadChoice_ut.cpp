@@ -38,7 +38,9 @@ TEST(AheadChoice, TheKeptFilesGoTheWayTheirOwnCyclesProbeFoundFaster)
         double alone, helped;
         bool withHelper;
     };
-    for (const Case& c : {Case{250e-6, 110e-6, true}, Case{30e-6, 60e-6, false}, Case{50e-6, 50e-6, false}}) {
+    // The helper is kept only when clearly faster: a few per cent are noise.
+    for (const Case& c : {Case{250e-6, 110e-6, true}, Case{40e-6, 30e-6, true}, Case{30e-6, 60e-6, false},
+                          Case{50e-6, 50e-6, false}, Case{50e-6, 45e-6, false}}) {
         CAheadChoice choice;
         const std::size_t kept = 2 * kProbe;
         EXPECT_FALSE(choice.WithHelper(kept)) << "undecided until the probe's last file is timed";
@@ -48,6 +50,26 @@ TEST(AheadChoice, TheKeptFilesGoTheWayTheirOwnCyclesProbeFoundFaster)
         // The next cycle's kept files wait for that cycle's own probe.
         EXPECT_FALSE(choice.WithHelper(kCycle + kept));
     }
+}
+
+TEST(AheadChoice, TheHelpersProbeEndsOnceItHasTakenLongerThanTheWholeProbeAlone)
+{
+    CAheadChoice choice;
+    for (std::size_t n = 0; n < kProbe; ++n)
+        choice.Took(n, 40e-6);  // 1,280 us alone
+    std::size_t n = kProbe;
+    for (; n < kProbe + 8; ++n) {
+        choice.Took(n, 150e-6);
+        EXPECT_TRUE(choice.WithHelper(n + 1)) << "after " << n - kProbe + 1 << " files with the helper";
+    }
+    choice.Took(n, 150e-6);  // 1,350 us
+    EXPECT_FALSE(choice.WithHelper(n + 1));
+    EXPECT_FALSE(choice.WithHelper(2 * kProbe - 1));
+    EXPECT_FALSE(choice.WithHelper(2 * kProbe));
+    // The rest of the cycle goes alone whatever its probe files take.
+    for (++n; n < 2 * kProbe; ++n)
+        choice.Took(n, 1e-6);
+    EXPECT_FALSE(choice.WithHelper(2 * kProbe));
 }
 
 TEST(AheadChoice, ACycleDecidesAfreshWhenTheMachineChanges)
