@@ -105,8 +105,9 @@ TEST_F(HashAheadTest, EveryWayGivesWhatHashingEachFileInTurnGives)
             const HashOutcome o = ahead.Hash(n, log, buffer.data());
             EXPECT_EQ((Hashed{o.status, o.crc, log.m_calls}), expected[n]) << "file " << n << ", way " << int(way);
         }
-        if (way == CHashAhead::Way::Alone)
+        if (way == CHashAhead::Way::Alone) {
             EXPECT_EQ(ahead.HelperFiles(), 0u);
+        }
     }
 }
 
@@ -136,8 +137,9 @@ TEST_F(HashAheadTest, FilesTakenAheadWhileTheFirstIsHeldArePassedOnInOrder)
     EXPECT_EQ(ahead.HelperFiles(), CHashAhead::kAhead - 1);
     for (int read = 0; read < 2; ++read) {
         held.Let();
-        if (read == 0)
+        if (read == 0) {
             ASSERT_TRUE(held.WaitReached());
+        }
     }
     run.join();
     EXPECT_EQ(got, expected);
@@ -147,7 +149,6 @@ TEST_F(HashAheadTest, FilesTakenAheadWhileTheFirstIsHeldArePassedOnInOrder)
 struct HashAheadPauseTest : HashAheadTest {
     const std::wstring name = L"KavrinHashAheadTest-" + std::to_wstring(::GetCurrentProcessId());
     win::CHandle shared{::CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
-    CRunControl pausable{shared.Get()};
     std::atomic<int> waits{0};
     static inline std::atomic<int> reads{0};
 
@@ -160,7 +161,6 @@ struct HashAheadPauseTest : HashAheadTest {
     {
         reads = 0;
         SetReadGate(CountRead);
-        pausable.SetOnWait([this] { ++waits; });
     }
     void TearDown() override { SetReadGate(nullptr); }
 };
@@ -173,6 +173,9 @@ TEST_F(HashAheadPauseTest, AnotherCopysPauseHoldsBothReadersBeforeTheirFirstRead
         ::ResetEvent(shared.Get());
         const std::vector<std::wstring> paths = MakeFiles(1);
         std::vector<HashStatus> statuses;
+        // A new run each time: a run that polled the event lately would not ask it again so soon.
+        CRunControl pausable(shared.Get());
+        pausable.SetOnWait([this] { ++waits; });
         {
             CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, pausable, CHashAhead::Way::WithHelper);
             std::thread run([&] {
