@@ -5,9 +5,12 @@
 
 #include <functional>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "create/CreateSupport.h"
+#include "engine/Crc32.h"
+#include "engine/CrcPaths.h"
 #include "res/resource.h"
 #include "win/Handle.h"
 
@@ -145,6 +148,34 @@ TEST_F(CreateRun, AFolderIsListedDepthFirstWithDotFilesAndAnEmptyOneGivesTheHead
     const auto none = test::CreateSfv(second, {folder / L"void"}, empty.c_str());
     ExpectOneBox(none, kSuccess);
     EXPECT_EQ(test::ReadFileBytes(empty), test::kHeader);
+}
+
+// Enough files for the run to try reading ahead on a helper thread, of sizes around its two
+// reads of a file: every one listed in the walk's order with its own checksum.
+TEST_F(CreateRun, ManyFilesOfEverySizeAreListedInOrderWithTheirOwnChecksums)
+{
+    const std::size_t sizes[] = {0, 1, 4096, 65535, 65536, 65537, 140000};
+    ::CreateDirectoryW((folder / L"many").c_str(), nullptr);
+    std::map<std::wstring, std::uint32_t> crcs;
+    for (int i = 0; i < 150; ++i) {
+        const std::wstring name = L"f" + std::to_wstring(1000 + i * 7 % 150) + L".bin";
+        std::string bytes(sizes[i % std::size(sizes)], '\0');
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<char>(k * 31 + i);
+        test::WriteFileBytes(folder / (L"many\\" + name), bytes);
+        crcs[name] = kavrin::CrcFinal(kavrin::CrcUpdateOn(kavrin::CrcPath::Table, kavrin::kCrcInitial, bytes.data(),
+                                                          bytes.size()));
+    }
+    const std::wstring sfv = folder / L"many.sfv";
+    const auto outcome = test::CreateSfv(dialog, {folder / L"many"}, sfv.c_str());
+    ExpectOneBox(outcome, kSuccess);
+    std::string expected = test::kHeader;
+    for (const std::wstring& name : FilesIn(folder / L"many")) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", crcs.at(name));
+        expected += ".\\many\\" + std::string(name.begin(), name.end()) + " " + crc + "\r\n";
+    }
+    EXPECT_EQ(test::ReadFileBytes(sfv), expected);
 }
 
 } // namespace
