@@ -7,8 +7,9 @@ bool CAheadChoice::WithHelper(std::size_t n) const
     const std::size_t at = n % kCycle;
     if (at < kProbeFiles)
         return false;
-    if (m_nDecidedCycle.load(std::memory_order_acquire) == n / kCycle)
-        return m_bHelperWins.load(std::memory_order_acquire);
+    const std::size_t decision = m_nDecision.load(std::memory_order_acquire);
+    if (decision != kUndecided && decision / 2 == n / kCycle)
+        return decision % 2 == 1;
     // Until the probe's last file is timed, a kept file waits for the decision, so the helper
     // does not take it yet.
     return at < 2 * kProbeFiles;
@@ -22,7 +23,7 @@ void CAheadChoice::Took(std::size_t n, double seconds)
         m_alone = m_withHelper = 0;
     if (at < kProbeFiles) {
         m_alone += seconds;
-    } else if (at < 2 * kProbeFiles && m_nDecidedCycle.load(std::memory_order_relaxed) != cycle) {
+    } else if (at < 2 * kProbeFiles && m_nDecision.load(std::memory_order_relaxed) / 2 != cycle) {
         m_withHelper += seconds;
         if (m_withHelper > m_alone)
             Decide(cycle, false);
@@ -33,8 +34,7 @@ void CAheadChoice::Took(std::size_t n, double seconds)
 
 void CAheadChoice::Decide(std::size_t cycle, bool helperWins)
 {
-    m_bHelperWins.store(helperWins, std::memory_order_release);
-    m_nDecidedCycle.store(cycle, std::memory_order_release);
+    m_nDecision.store(cycle * 2 + (helperWins ? 1 : 0), std::memory_order_release);
 }
 
 } // namespace kavrin

@@ -36,8 +36,9 @@ private:
 
     double m_alone = 0;       // seconds the current cycle's files took alone
     double m_withHelper = 0;  // and with the helper
-    std::atomic<std::size_t> m_nDecidedCycle{static_cast<std::size_t>(-1)};  // last cycle decided
-    std::atomic<bool> m_bHelperWins{false};  // what it decided
+    // The last decision: its cycle times two, plus one when the helper won; none yet at first.
+    static constexpr std::size_t kUndecided = static_cast<std::size_t>(-1);
+    std::atomic<std::size_t> m_nDecision{kUndecided};
 };
 
 } // namespace kavrin

@@ -62,9 +62,11 @@ CHashAhead::~CHashAhead()
     ::WaitForSingleObject(m_hHelper.Get(), INFINITE);
 }
 
-bool CHashAhead::HelperMay(std::size_t n) const
+bool CHashAhead::MayTakeAhead() const
 {
-    return m_way == Way::WithHelper || (m_way == Way::Chosen && m_choice.WithHelper(n));
+    if (m_nNext >= m_paths.size() || m_nNext >= m_nTaken + kAhead || m_control.IsAbortRequested())
+        return false;
+    return m_way == Way::WithHelper || (m_way == Way::Chosen && m_choice.WithHelper(m_nNext));
 }
 
 HashOutcome CHashAhead::Hash(std::size_t n, IHashObserver& observer, std::uint8_t* buffer)
@@ -78,7 +80,7 @@ HashOutcome CHashAhead::Hash(std::size_t n, IHashObserver& observer, std::uint8_
     while (!mine && !slot.ready) {
         // While the helper has file n, this thread takes the next file ahead as the helper would:
         // with two round trips under way at once, the server waits for neither thread.
-        if (m_nNext < m_paths.size() && m_nNext < m_nTaken + kAhead && HelperMay(m_nNext)) {
+        if (MayTakeAhead()) {
             const std::size_t k = m_nNext++;
             ::ReleaseSRWLockExclusive(&m_lock);
             HashAhead(k, m_slots[k % kAhead], m_runPoll, buffer);
@@ -104,7 +106,7 @@ HashOutcome CHashAhead::Hash(std::size_t n, IHashObserver& observer, std::uint8_
     slot.ready = false;
     m_nTaken = n + 1;
     // The helper is woken only for a file it may take: while the run goes alone it sleeps on.
-    const bool helperMay = m_hHelper && m_nNext < m_paths.size() && m_nNext < m_nTaken + kAhead && HelperMay(m_nNext);
+    const bool helperMay = m_hHelper && MayTakeAhead();
     ::ReleaseSRWLockExclusive(&m_lock);
     if (helperMay)
         ::WakeConditionVariable(&m_helperWakes);
@@ -116,6 +118,13 @@ HashOutcome CHashAhead::TakeFromHelper(Slot& slot, IHashObserver& observer, std:
     if (slot.opened.status != HashStatus::Ok)
         return {slot.opened.status, 0};  // never opened: no progress, as ComputeFileCrc gives
     observer.OnStart();
+    // The file is taken as its first read would be: an abort or a pause since the helper read it
+    // holds it here, so a paused run reports no further file.
+    if (observer.IsAbortRequested())
+        return {HashStatus::Aborted, 0};
+    observer.WaitWhilePaused();
+    if (observer.IsAbortRequested())
+        return {HashStatus::Aborted, 0};
     for (std::size_t k = 0; k < slot.nPercents; ++k)
         observer.OnPercent(slot.percents[k]);
     HashStatus status = slot.status;
@@ -144,10 +153,9 @@ void CHashAhead::Help()
     }
     ::AcquireSRWLockExclusive(&m_lock);
     for (;;) {
-        const bool claimable = m_nNext < m_paths.size() && m_nNext < m_nTaken + kAhead && HelperMay(m_nNext);
         if (m_bStop)
             break;
-        if (!claimable) {
+        if (!MayTakeAhead()) {
             ::SleepConditionVariableSRW(&m_helperWakes, &m_lock, INFINITE, 0);
             continue;
         }
@@ -166,6 +174,10 @@ void CHashAhead::HashAhead(std::size_t n, Slot& slot, CRunControl::PollState& po
 {
     slot.nPercents = 0;
     slot.progress = HashProgress{};
+    if (m_control.IsAbortRequested()) {
+        slot.opened.status = HashStatus::Aborted;  // not even opened
+        return;
+    }
     try {
         slot.opened = OpenToHash(m_paths[n], m_dwShareMode);
         if (slot.opened.status == HashStatus::Ok) {
@@ -175,7 +187,8 @@ void CHashAhead::HashAhead(std::size_t n, Slot& slot, CRunControl::PollState& po
             if (slot.status != HashStatus::Ok || slot.progress.ended)
                 slot.opened.file.Reset();
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Out of memory for a path: the file counts as failed, as a broken read would.
         slot.opened.file.Reset();
         slot.opened.status = HashStatus::Ok;
         slot.status = HashStatus::Failed;

@@ -60,7 +60,8 @@ private:
     };
     class CRecorder;
 
-    bool HelperMay(std::size_t n) const;
+    // Whether the next unclaimed file may be taken ahead now (under the lock).
+    bool MayTakeAhead() const;
     HashOutcome TakeFromHelper(Slot& slot, IHashObserver& observer, std::uint8_t* buffer);
     static DWORD WINAPI HelperProc(void* param);
     void Help();

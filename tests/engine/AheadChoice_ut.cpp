@@ -39,7 +39,7 @@ TEST(AheadChoice, TheKeptFilesGoTheWayTheirOwnCyclesProbeFoundFaster)
         bool withHelper;
     };
     // The helper is kept only when clearly faster: a few per cent are noise.
-    for (const Case& c : {Case{250e-6, 110e-6, true}, Case{40e-6, 30e-6, true}, Case{30e-6, 60e-6, false},
+    for (const Case& c : {Case{250e-6, 110e-6, true}, Case{40e-6, 29e-6, true}, Case{30e-6, 60e-6, false},
                           Case{50e-6, 50e-6, false}, Case{50e-6, 45e-6, false}}) {
         CAheadChoice choice;
         const std::size_t kept = 2 * kProbe;

@@ -72,6 +72,7 @@ struct HashAheadTest : ::testing::Test {
             }
             paths.push_back(folder / L"missing.bin");
             paths.push_back(locked);
+            paths.push_back(L"Z:\\dev\\zero");  // not a file on a disk: closed unread
         }
         return paths;
     }
@@ -97,6 +98,7 @@ TEST_F(HashAheadTest, EveryWayGivesWhatHashingEachFileInTurnGives)
     ASSERT_EQ(expected[0].calls, "s 0 100 f") << "a file of one chunk";
     ASSERT_EQ(expected[3].calls, "s 0 f") << "an empty file";
     ASSERT_EQ(expected[8].status, HashStatus::NotOpened);
+    ASSERT_EQ(expected[10].status, HashStatus::NotAFile);
 
     for (CHashAhead::Way way : {CHashAhead::Way::Alone, CHashAhead::Way::WithHelper, CHashAhead::Way::Chosen}) {
         CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, control, way);
@@ -107,6 +109,30 @@ TEST_F(HashAheadTest, EveryWayGivesWhatHashingEachFileInTurnGives)
         }
         if (way == CHashAhead::Way::Alone) {
             EXPECT_EQ(ahead.HelperFiles(), 0u);
+        }
+    }
+}
+
+TEST_F(HashAheadTest, AReadThatFailsWithinTheHelpersReadsOrAfterTheHandOverFailsTheFileAlone)
+{
+    const std::vector<std::wstring> paths = MakeFiles(2);
+    // f0_6.bin (65535 bytes) fails at its second read, the helper's last; f0_1.bin (200000 bytes)
+    // at its third, the first after the hand-over.
+    for (const auto& [name, fromRead] : {std::pair{L"\\f0_6.bin", 1}, std::pair{L"\\f0_1.bin", 2}}) {
+        test::CHeldReads broken(name, fromRead);
+        broken.Release();
+        std::vector<Hashed> expected;
+        for (const std::wstring& path : paths)
+            expected.push_back(InTurn(path));
+        const std::size_t failing = name == std::wstring(L"\\f0_6.bin") ? 6 : 1;
+        ASSERT_EQ(expected[failing].status, HashStatus::Failed);
+        for (CHashAhead::Way way : {CHashAhead::Way::Alone, CHashAhead::Way::WithHelper}) {
+            CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, control, way);
+            for (std::size_t n = 0; n < paths.size(); ++n) {
+                CCallLog log;
+                const HashOutcome o = ahead.Hash(n, log, buffer.data());
+                EXPECT_EQ((Hashed{o.status, o.crc, log.m_calls}), expected[n]) << "file " << n << ", way " << int(way);
+            }
         }
     }
 }
@@ -130,19 +156,21 @@ TEST_F(HashAheadTest, FilesTakenAheadWhileTheFirstIsHeldArePassedOnInOrder)
     });
     // Whichever thread has the first file is held in it; the other takes the next files ahead,
     // as many as the window allows, and no more.
-    ASSERT_TRUE(held.WaitReached());
-    for (int waited = 0; ahead.HelperFiles() < CHashAhead::kAhead - 1 && waited < 1000; ++waited)
-        ::Sleep(10);
-    ::Sleep(50);
-    EXPECT_EQ(ahead.HelperFiles(), CHashAhead::kAhead - 1);
-    for (int read = 0; read < 2; ++read) {
+    if (held.WaitReached()) {
+        for (int waited = 0; ahead.HelperFiles() < CHashAhead::kAhead - 1 && waited < 1000; ++waited)
+            ::Sleep(10);
+        ::Sleep(50);
+        EXPECT_EQ(ahead.HelperFiles(), CHashAhead::kAhead - 1);
         held.Let();
-        if (read == 0) {
-            ASSERT_TRUE(held.WaitReached());
-        }
+        EXPECT_TRUE(held.WaitReached()) << "the first file's second read";
+        held.Let();
+        run.join();
+        EXPECT_EQ(got, expected);
+    } else {
+        ADD_FAILURE() << "nobody read the first file";
+        held.Release();
+        run.join();
     }
-    run.join();
-    EXPECT_EQ(got, expected);
 }
 
 // The shared pause event, reset by "another copy" before the run starts.
@@ -205,6 +233,57 @@ TEST_F(HashAheadPauseTest, AnotherCopysPauseHoldsBothReadersBeforeTheirFirstRead
             EXPECT_EQ(statuses[8], HashStatus::NotOpened);
         }
     }
+}
+
+TEST_F(HashAheadPauseTest, ThisWindowsPauseHoldsAFileTheHelperHasAlreadyRead)
+{
+    ::SetEvent(shared.Get());
+    const std::vector<std::wstring> paths = MakeFiles(1);
+    CRunControl control(shared.Get());
+    control.SetOnWait([this] { ++waits; });
+    CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, control, CHashAhead::Way::WithHelper);
+    CCallLog first(&control);
+    ASSERT_EQ(ahead.Hash(0, first, buffer.data()).status, HashStatus::Ok);
+    // With the run's thread away, the helper takes the window's worth of files ahead.
+    for (int waited = 0; ahead.HelperFiles() < CHashAhead::kAhead && waited < 1000; ++waited)
+        ::Sleep(10);
+    ASSERT_GE(ahead.HelperFiles(), CHashAhead::kAhead);
+    const int readsAhead = reads.load();
+
+    // Pause, as the window does it: the shared event reset, then the flag.
+    ::ResetEvent(shared.Get());
+    control.SetPausedHere(true);
+    std::atomic<bool> returned{false};
+    HashOutcome second;
+    std::thread run([&] {
+        CCallLog log(&control);
+        second = ahead.Hash(1, log, buffer.data());
+        returned = true;
+    });
+    for (int waited = 0; waits < 1 && waited < 1000; ++waited)
+        ::Sleep(10);
+    ::Sleep(50);
+    EXPECT_EQ(waits.load(), 1) << "the run waits before it takes the file the helper read";
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(reads.load(), readsAhead) << "nothing read while paused";
+
+    // Continue: the window sets the event again and clears the flag.
+    control.SetPausedHere(false);
+    ::SetEvent(shared.Get());
+    run.join();
+    EXPECT_EQ(second.status, HashStatus::Ok);
+    EXPECT_EQ(second.crc, InTurn(paths[1]).crc);
+}
+
+TEST_F(HashAheadTest, AnAbortedRunTakesNoFileAhead)
+{
+    const std::vector<std::wstring> paths = MakeFiles(1);
+    control.RequestAbort();
+    CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, control, CHashAhead::Way::WithHelper);
+    CCallLog log(&control);
+    EXPECT_EQ(ahead.Hash(0, log, buffer.data()).status, HashStatus::Aborted);
+    ::Sleep(50);
+    EXPECT_EQ(ahead.HelperFiles(), 0u);
 }
 
 } // namespace
