@@ -238,7 +238,13 @@ TEST_F(HashAheadPauseTest, AnotherCopysPauseHoldsBothReadersBeforeTheirFirstRead
 TEST_F(HashAheadPauseTest, ThisWindowsPauseHoldsAFileTheHelperHasAlreadyRead)
 {
     ::SetEvent(shared.Get());
-    const std::vector<std::wstring> paths = MakeFiles(1);
+    // Small files only, which the helper hashes whole: nothing is left to read when one is taken.
+    const std::vector<std::wstring> made = MakeFiles(1);
+    std::vector<std::wstring> paths;
+    for (int k = 0; k < 6; ++k) {
+        paths.push_back(made[0]);  // 1 byte
+        paths.push_back(made[5]);  // 4 KiB
+    }
     CRunControl control(shared.Get());
     control.SetOnWait([this] { ++waits; });
     CHashAhead ahead(paths, FILE_SHARE_READ | FILE_SHARE_WRITE, control, CHashAhead::Way::WithHelper);
