@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Crc32.h"
+#include "engine/CrcPaths.h"
 #include "engine/FileCrc.h"
 
 #include "Clock.h"
@@ -175,6 +176,23 @@ int wmain(int argc, wchar_t** argv)
     const double overlapped = Median([&] { return HashWithReader(big); }, b);
     std::printf("big file: read+hash %.3f s, reads alone %.3f s, reads on a helper thread %.3f s%s\n", plain,
                 readOnly, overlapped, a == b ? "" : " (CRC DIFFERS)");
+    // The same loop on each CRC path the processor offers beyond the tables.
+    std::printf("big file, read+hash in turn on each path:");
+    for (const kavrin::CrcPath path : kavrin::AvailableCrcPaths()) {
+        if (path == kavrin::CrcPath::Table || path == kavrin::CrcPath::Slice16)
+            continue;
+        const double onPath = Median([&] {
+            HANDLE file = Open(big);
+            std::uint32_t state = kavrin::kCrcInitial;
+            DWORD got = 0;
+            while (::ReadFile(file, buffer.data(), kChunk, &got, nullptr) && got)
+                state = kavrin::CrcUpdateOn(path, state, buffer.data(), got);
+            ::CloseHandle(file);
+            return kavrin::CrcFinal(state);
+        }, b);
+        std::printf(" %s %.3f s%s", kavrin::CrcPathName(path), onPath, a == b ? "" : " (CRC DIFFERS)");
+    }
+    std::printf("\n");
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
