@@ -120,10 +120,7 @@ HashOutcome CHashAhead::TakeFromHelper(Slot& slot, IHashObserver& observer, std:
     observer.OnStart();
     // The file is taken as its first read would be: an abort or a pause since the helper read it
     // holds it here, so a paused run reports no further file.
-    if (observer.IsAbortRequested())
-        return {HashStatus::Aborted, 0};
-    observer.WaitWhilePaused();
-    if (observer.IsAbortRequested())
+    if (!MayRead(observer))
         return {HashStatus::Aborted, 0};
     for (std::size_t k = 0; k < slot.nPercents; ++k)
         observer.OnPercent(slot.percents[k]);

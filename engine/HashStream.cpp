@@ -14,6 +14,15 @@ int ChunkPercent(std::uint64_t readsBefore, std::uint64_t size)
     return percent > 100 ? 100 : static_cast<int>(percent);
 }
 
+bool MayRead(IHashObserver& observer)
+{
+    if (observer.IsAbortRequested())
+        return false;
+    observer.WaitWhilePaused();
+    // An abort may be what ended the wait.
+    return !observer.IsAbortRequested();
+}
+
 HashStatus HashSome(IHashSource& source, IHashObserver& observer, std::uint8_t* buffer, HashProgress& progress,
                     std::uint64_t maxReads)
 {
@@ -21,11 +30,7 @@ HashStatus HashSome(IHashSource& source, IHashObserver& observer, std::uint8_t* 
     // then is as large as what was read; only a file still going needs the question (a round trip
     // to the system under some platforms, as costly as a small file's reading).
     for (std::uint64_t done = 0; done < maxReads && !progress.ended; ++done) {
-        if (observer.IsAbortRequested())
-            return HashStatus::Aborted;
-        observer.WaitWhilePaused();
-        // An abort may be what ended the wait.
-        if (observer.IsAbortRequested())
+        if (!MayRead(observer))
             return HashStatus::Aborted;
         std::uint32_t got = 0;
         if (!source.Read(buffer, kChunkSize, got))

@@ -54,6 +54,10 @@ public:
 // Percentage after read number k (0-based) of a file of the given size.
 int ChunkPercent(std::uint64_t readsBefore, std::uint64_t size);
 
+// What comes before every read: false when the run is aborted, before a pause wait or by what
+// ended it; otherwise returns once the run is not paused.
+bool MayRead(IHashObserver& observer);
+
 // How far hashing one file has got: what HashSome needs to go on from there, on this thread or
 // on another one, with the same source or with another handle on the same file.
 struct HashProgress {
